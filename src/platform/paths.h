@@ -1,0 +1,46 @@
+// Paths and file lookups. Paths are joined with '/'. A file the program looks up is found
+// whatever the case of its name on disk, as on the old file system; files it creates get the
+// names it gives them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zanbex {
+
+// dir + "/" + name; an empty dir gives name; a dir ending in '/' or '\' gets no second one.
+std::string JoinPath(std::string_view dir, std::string_view name);
+
+// Turns the backslashes of a path written by the old program into '/'.
+std::string NormaliseSeparators(std::string_view path);
+
+// The path of an existing entry whose name matches `name` ignoring the case of a to z, in
+// directory `dir`. An exact match is preferred; without any match, nullopt.
+std::optional<std::string> FindInDirectory(std::string_view dir, std::string_view name);
+
+// Resolves every component of `path` case-insensitively where the exact one does not exist.
+// Returns the path on disk when it exists, else nullopt.
+std::optional<std::string> ResolvePath(std::string_view path);
+
+// ResolvePath, falling back to the path as given (for files about to be created). The
+// directory part is resolved, so that "Dir/NEW.TXT" lands in an existing "dir".
+std::string ResolveForWrite(std::string_view path);
+
+bool FileExists(std::string_view path);  // a regular file, looked up ignoring case
+bool DirectoryExists(std::string_view path);
+bool RemoveFile(std::string_view path);  // looked up ignoring case; true when it was removed
+bool RenameFile(std::string_view from, std::string_view to);
+// Size in bytes, or -1 when the file does not exist.
+long long FileSize(std::string_view path);
+
+// Names in `dir` matching a pattern of '*' and '?' (case ignored), sorted.
+std::vector<std::string> ListDirectory(std::string_view dir, std::string_view pattern = "*");
+
+// Reads a whole file into bytes; nullopt when it cannot be read.
+std::optional<std::string> ReadWholeFile(std::string_view path);
+// Writes a whole file (through a temporary beside it, then a rename); false on failure.
+bool WriteWholeFile(std::string_view path, std::string_view bytes);
+
+}  // namespace zanbex

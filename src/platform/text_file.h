@@ -1,0 +1,36 @@
+// A text file read line by line, as the old platform's text files were: assigned once, rewound
+// by each reader. Lines end with LF or CR LF; a last line without a line end is still a line.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace zanbex {
+
+class TextFile {
+ public:
+  TextFile() = default;
+  ~TextFile();
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+
+  // Opens an existing file for reading (looked up ignoring case). False when it cannot be read.
+  bool Open(std::string_view path);
+  void Close();
+  bool IsOpen() const { return file_ != nullptr; }
+  const std::string& path() const { return path_; }
+
+  // Back to the first line.
+  void Rewind();
+  // The next line without its line end; false at the end of the file. Bytes are kept as they are
+  // (NUL included); a line longer than max_length is cut there and the rest of it skipped.
+  bool ReadLine(std::string& line, std::size_t max_length = 1 << 20);
+  bool AtEnd();
+
+ private:
+  std::FILE* file_ = nullptr;
+  std::string path_;
+};
+
+}  // namespace zanbex

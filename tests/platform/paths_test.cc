@@ -1,0 +1,66 @@
+#include "platform/paths.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "platform/text_file.h"
+
+namespace zanbex {
+namespace {
+
+class PathsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/zanbex-paths-XXXXXX";
+    dir_ = mkdtemp(tmpl);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string dir_;
+};
+
+TEST_F(PathsTest, JoinPath) {
+  EXPECT_EQ(JoinPath("a", "B.ZBD"), "a/B.ZBD");
+  EXPECT_EQ(JoinPath("a/", "B.ZBD"), "a/B.ZBD");
+  EXPECT_EQ(JoinPath("c:\\old\\", "B.ZBD"), "c:\\old/B.ZBD");
+  EXPECT_EQ(JoinPath("", "B.ZBD"), "B.ZBD");
+}
+
+TEST_F(PathsTest, LooksUpNamesIgnoringCase) {
+  ASSERT_TRUE(WriteWholeFile(JoinPath(dir_, "katana.zbd"), "x"));
+  std::filesystem::create_directory(dir_ + "/Oshi");
+  ASSERT_TRUE(WriteWholeFile(dir_ + "/Oshi/mas1.Gif", "gif"));
+  EXPECT_EQ(FindInDirectory(dir_, "KATANA.ZBD"), dir_ + "/katana.zbd");
+  EXPECT_EQ(ResolvePath(dir_ + "/OSHI/MAS1.GIF"), dir_ + "/Oshi/mas1.Gif");
+  EXPECT_EQ(ResolvePath(dir_ + "\\oshi\\mas1.gif"), dir_ + "/Oshi/mas1.Gif");
+  EXPECT_FALSE(ResolvePath(dir_ + "/OSHI/MAS2.GIF"));
+  EXPECT_EQ(ResolveForWrite(dir_ + "/OSHI/NEW.TXT"), dir_ + "/Oshi/NEW.TXT");
+  EXPECT_TRUE(FileExists(dir_ + "/Katana.ZBD"));
+  EXPECT_FALSE(FileExists(dir_ + "/Oshi"));
+  EXPECT_TRUE(DirectoryExists(dir_ + "/oshi"));
+  EXPECT_EQ(FileSize(dir_ + "/oshi/MAS1.gif"), 3);
+  EXPECT_EQ(ListDirectory(dir_ + "/oshi", "*.GIF"), std::vector<std::string>{"mas1.Gif"});
+  EXPECT_TRUE(RemoveFile(dir_ + "/KATANA.ZBD"));
+  EXPECT_FALSE(FileExists(dir_ + "/katana.zbd"));
+}
+
+TEST_F(PathsTest, TextFileReadsLinesWithAnyEnding) {
+  ASSERT_TRUE(WriteWholeFile(dir_ + "/W.DAT", "ONE\r\nTWO\n\nLAST"));
+  TextFile f;
+  ASSERT_TRUE(f.Open(dir_ + "/w.dat"));
+  std::string line;
+  std::vector<std::string> lines;
+  while (f.ReadLine(line)) lines.push_back(line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"ONE", "TWO", "", "LAST"}));
+  f.Rewind();
+  ASSERT_TRUE(f.ReadLine(line, 2));
+  EXPECT_EQ(line, "ON");
+  ASSERT_TRUE(f.ReadLine(line));
+  EXPECT_EQ(line, "TWO");
+  TextFile missing;
+  EXPECT_FALSE(missing.Open(dir_ + "/none.dat"));
+}
+
+}  // namespace
+}  // namespace zanbex
