@@ -29,16 +29,16 @@ bool IsWordChar(char c) {
          (c >= 'a' && c <= 'z');
 }
 
-// The entries of one translation, cut at kTranslationCapacity.
+// The entries of one translation; what does not fit is dropped.
 class Sequence {
  public:
   void Append(int32_t number) {
-    if (numbers_.size() < kTranslationCapacity) numbers_.push_back(number);
+    if (sequence_.Count < KanjiSequence::kCapacity) sequence_.Numbers[sequence_.Count++] = number;
   }
-  std::vector<int32_t> Take() { return std::move(numbers_); }
+  const KanjiSequence& Take() const { return sequence_; }
 
  private:
-  std::vector<int32_t> numbers_;
+  KanjiSequence sequence_;
 };
 
 }  // namespace
@@ -75,7 +75,7 @@ WordLine ParseWordLine(std::string_view raw) {
   TrimText(rest);
   if (rest.empty()) rest = "96";
   AppendNumberRuns(rest, line.numbers);
-  if (line.numbers.size() > kTranslationCapacity) line.numbers.resize(kTranslationCapacity);
+  if (line.numbers.size() > KanjiSequence::kCapacity) line.numbers.resize(KanjiSequence::kCapacity);
   return line;
 }
 
@@ -98,9 +98,9 @@ bool FindWordLine(TextFile& words, std::string_view word, WordLine& line) {
   return false;
 }
 
-std::vector<int32_t> TranslateToKanji(TextFile& words, std::string_view text, std::string_view name,
-                                      std::string_view kanji1, std::string_view kanji2,
-                                      std::string_view kanji3, bool allEntries) {
+KanjiSequence TranslateToKanji(TextFile& words, std::string_view text, std::string_view name,
+                               std::string_view kanji1, std::string_view kanji2,
+                               std::string_view kanji3, bool allEntries) {
   Sequence result;
   std::string previousTag;
   std::string smith = UpperCase(name);

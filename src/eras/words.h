@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "kanji/dictionary.h"
+
 namespace zanbex {
 
 class TextFile;
@@ -25,15 +27,13 @@ inline constexpr int32_t kEllipsisKanji = 36;
 // "JU" after a TIME or NUMBER word (ten) and after any other word (to reside).
 inline constexpr int32_t kJuNumberKanji = 1775;
 inline constexpr int32_t kJuResideKanji = 1773;
-// A translation keeps at most this many entries (the size of a KanjiSequence); later entries are
-// dropped.
-inline constexpr std::size_t kTranslationCapacity = 50;
+// A translation keeps its first KanjiSequence::kCapacity entries; later entries are dropped.
 
 // One parsed line of the word list.
 struct WordLine {
   std::string word;              // upper case, at most 15 characters; "Z" when the line has none
   std::string tag;               // at most 6 characters
-  std::vector<int32_t> numbers;  // at least one entry (96 when the line gives none)
+  std::vector<int32_t> numbers;  // 1 to 50 entries (96 when the line gives none)
 };
 
 // Parses one line as ReadWordLine does (the line is cut at 80 characters first).
@@ -50,9 +50,9 @@ bool FindWordLine(TextFile& words, std::string_view word, WordLine& line);
 // own `name` gives kanji1..kanji3 (number texts of up to 4 characters), "," and ";" give 0 (a new
 // row), "..." gives 36, an unknown word beginning with a letter gives 96 (not with allEntries),
 // and "JU" after a TIME or NUMBER word is 1775, else 1773. Callers without a smith pass an empty
-// name and blank KANJI texts. At most kTranslationCapacity entries are kept.
-std::vector<int32_t> TranslateToKanji(TextFile& words, std::string_view text, std::string_view name,
-                                      std::string_view kanji1, std::string_view kanji2,
-                                      std::string_view kanji3, bool allEntries);
+// name and blank KANJI texts. At most KanjiSequence::kCapacity entries are kept.
+KanjiSequence TranslateToKanji(TextFile& words, std::string_view text, std::string_view name,
+                               std::string_view kanji1, std::string_view kanji2,
+                               std::string_view kanji3, bool allEntries);
 
 }  // namespace zanbex

@@ -13,6 +13,10 @@ namespace {
 
 using Numbers = std::vector<int32_t>;
 
+Numbers Entries(const KanjiSequence& sequence) {
+  return Numbers(sequence.Numbers.begin(), sequence.Numbers.begin() + sequence.Count);
+}
+
 TEST(ParseWordLineTest, SplitsWordTagAndNumbers) {
   struct Case {
     std::string line, word, tag;
@@ -77,7 +81,7 @@ class WordListTest : public ::testing::Test {
     ASSERT_TRUE(words_.Open(JoinPath(dir_, "WORDS.DAT")));
   }
   Numbers Translate(std::string_view text, bool allEntries = false) {
-    return TranslateToKanji(words_, text, "", "    ", "    ", "    ", allEntries);
+    return Entries(TranslateToKanji(words_, text, "", "    ", "    ", "    ", allEntries));
   }
   std::string dir_;
   TextFile words_;
@@ -136,11 +140,11 @@ TEST_F(WordListTest, JuFollowsThePreviousTag) {
 }
 
 TEST_F(WordListTest, TheSmithsOwnNameGivesItsKanji) {
-  EXPECT_EQ(TranslateToKanji(words_, "Bizen ju Kagemitsu saku", "kagemitsu ", "1234", " 56", "    ",
-                             false),
+  EXPECT_EQ(Entries(TranslateToKanji(words_, "Bizen ju Kagemitsu saku", "kagemitsu ", "1234", " 56",
+                                     "    ", false)),
             (Numbers{300, 301, kJuResideKanji, 1234, 56, 96}));
   // After the name the tag is NAME, so JU means "reside".
-  EXPECT_EQ(TranslateToKanji(words_, "NIJU JU", "NIJU", "5", "0", "-3", false),
+  EXPECT_EQ(Entries(TranslateToKanji(words_, "NIJU JU", "NIJU", "5", "0", "-3", false)),
             (Numbers{5, kJuResideKanji}));
 }
 
@@ -154,13 +158,14 @@ TEST_F(WordListTest, KeepsTheFirst50Entries) {
   std::string text;
   for (int i = 0; i < 30; ++i) text += "TACHI ";
   Numbers numbers = Translate(text);
-  ASSERT_EQ(numbers.size(), kTranslationCapacity);
+  ASSERT_EQ(numbers.size(), std::size_t{KanjiSequence::kCapacity});
   for (std::size_t i = 0; i < numbers.size(); ++i) EXPECT_EQ(numbers[i], i % 2 ? 5 : 12);
 }
 
 TEST_F(WordListTest, WithoutAWordListEveryWordIsUnknown) {
   TextFile closed;
-  EXPECT_EQ(TranslateToKanji(closed, "KATANA 12 TACHI", "", "", "", "", false), (Numbers{96, 96}));
+  EXPECT_EQ(Entries(TranslateToKanji(closed, "KATANA 12 TACHI", "", "", "", "", false)),
+            (Numbers{96, 96}));
   WordLine line;
   EXPECT_FALSE(FindWordLine(closed, "KATANA", line));
 }
