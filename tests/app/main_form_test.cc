@@ -245,14 +245,18 @@ TEST_F(MainFormTest, MenuCommandsOfTheMainWindow) {
   EXPECT_EQ(shell_.dialogsShown, (std::vector<std::string>{"TAboutBox"}));
   EXPECT_EQ(shell_.unanswered, 0);
 
-  // Exit asks the window to close; shutting down writes the settings.
+  // Exit writes the settings and asks the window to close.
   int closes = 0;
   main.SetCloseHandler([&closes] { ++closes; });
+  form().click("includeSENSEI");
   form().click("Exit");
   EXPECT_TRUE(main.closeRequested());
   EXPECT_EQ(closes, 1);
-  main_.reset();  // the window destroyed
-  EXPECT_TRUE(FileExists((dir_ / "ZANBEX.INI").string()));
+  const std::string written = ReadWholeFile((dir_ / "ZANBEX.INI").string()).value_or("");
+  EXPECT_NE(written.find("\nLSENS\n"), std::string::npos) << written;
+  form().click("includeNENGO");
+  main_.reset();  // the window destroyed: nothing is written again
+  EXPECT_EQ(ReadWholeFile((dir_ / "ZANBEX.INI").string()).value_or(""), written);
 }
 
 TEST_F(MainFormTest, DialogsAndCommandTables) {
