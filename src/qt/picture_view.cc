@@ -45,21 +45,21 @@ void PictureView::setPicture(const RgbImage& image) {
   update();
 }
 
-void PictureView::setFit(bool fit) {
-  if (fit_ == fit) return;
-  fit_ = fit;
+void PictureView::setMode(Mode mode) {
+  if (mode_ == mode) return;
+  mode_ = mode;
   applySize();
   update();
 }
 
-void PictureView::setFitBox(QSize box) {
-  fitBox_ = box;
+void PictureView::setBox(QSize box) {
+  box_ = box;
   applySize();
   update();
 }
 
 QSize PictureView::sizeHint() const {
-  if (fit_) return fitBox_;
+  if (mode_ != Mode::Natural) return box_;
   return picture_.isNull() ? QSize(0, 0) : picture_.size();
 }
 
@@ -67,7 +67,13 @@ void PictureView::applySize() { setFixedSize(sizeHint()); }
 
 QRect PictureView::pictureRect() const {
   if (picture_.isNull()) return {};
-  if (fit_) return FitRect(picture_.size(), size());
+  switch (mode_) {
+    case Mode::Fit: return FitRect(picture_.size(), size());
+    case Mode::Boxed:
+      return QRect(QPoint((width() - picture_.width()) / 2, (height() - picture_.height()) / 2),
+                   picture_.size());
+    case Mode::Natural: break;
+  }
   return QRect(QPoint(0, 0), picture_.size());
 }
 

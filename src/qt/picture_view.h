@@ -29,11 +29,14 @@ class PictureView : public QWidget {
   void setPicture(const RgbImage& image);
   const QImage& picture() const { return picture_; }
 
-  // Fitting on: the widget keeps the size it is given (setFitBox) and the picture is fitted in
-  // it; off: the widget is exactly the picture's size.
-  void setFit(bool fit);
-  bool fit() const { return fit_; }
-  void setFitBox(QSize box);
+  // Natural: the widget is exactly the picture's size. Fit: the widget has the box size and the
+  // picture is fitted into it keeping its proportions. Boxed: the box size, the picture unscaled
+  // and centred (clipped when larger).
+  enum class Mode { Natural, Fit, Boxed };
+  void setMode(Mode mode);
+  Mode mode() const { return mode_; }
+  void setFit(bool fit) { setMode(fit ? Mode::Fit : Mode::Natural); }
+  void setBox(QSize box);
 
   // Mouse presses, in picture pixels, for the model's handler.
   std::function<void(int x, int y, Qt::MouseButton button)> onMouseDown;
@@ -50,8 +53,8 @@ class PictureView : public QWidget {
   QRect pictureRect() const;
 
   QImage picture_;
-  bool fit_ = false;
-  QSize fitBox_{515, 421};
+  Mode mode_ = Mode::Natural;
+  QSize box_{515, 421};
 };
 
 }  // namespace zanbex

@@ -88,6 +88,16 @@ bool QtPrintJob::end() {
 
 // ---- the shell ----
 
+ModalResult QtShell::showModal(Form& form) {
+  // A modal dialog takes the normal cursor while it waits for the user.
+  const bool wasBusy = QApplication::overrideCursor() != nullptr;
+  if (wasBusy) QApplication::setOverrideCursor(Qt::ArrowCursor);
+  FormDialog dialog(form, parent_, pictures_);
+  const ModalResult result = dialog.run();
+  if (wasBusy) QApplication::restoreOverrideCursor();
+  return result;
+}
+
 ModalResult QtShell::message(MessageKind kind, std::string_view title, std::string_view text,
                              MessageButtons buttons) {
   QMessageBox box(parent_);

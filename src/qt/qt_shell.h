@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/shell.h"
+#include "qt/form_widgets.h"
 
 class QPrinter;
 class QPainter;
@@ -43,6 +44,9 @@ class QtShell : public Shell {
   // The window the dialogs are centred on and owned by.
   void setParentWidget(QWidget* parent) { parent_ = parent; }
   QWidget* parentWidget() const { return parent_; }
+  // Where image and paint boxes of dialogs get their pictures.
+  void setPictureSource(PictureSource source) { pictures_ = std::move(source); }
+  const PictureSource& pictureSource() const { return pictures_; }
 
   ModalResult showModal(Form& form) override;
   ModalResult message(MessageKind kind, std::string_view title, std::string_view text,
@@ -59,6 +63,7 @@ class QtShell : public Shell {
   std::optional<std::string> fileDialog(const FileDialogOptions& options, bool save);
 
   QPointer<QWidget> parent_;
+  PictureSource pictures_;
 };
 
 }  // namespace zanbex
