@@ -1,6 +1,6 @@
-# What `cmake --install` puts in place: the programs, the share directory with the data the
+# What `cmake --install` puts in place (zanbex installs itself in src/cli): zanbex-db, the share directory with the data the
 # builders made, the desktop entry and the icon.
-foreach(program zanbex zanbex-db)
+foreach(program zanbex-db)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
