@@ -228,7 +228,7 @@ bool MainForm::hasDialog(std::string_view className) const {
 }
 
 void MainForm::ShutDown() {
-  if (shutDown_) return;
+  if (shutDown_ || !started_) return;
   shutDown_ = true;
   wordList_.Close();
   swordKanjiList_.Close();
@@ -322,6 +322,7 @@ void MainForm::DisableRecordButtons() {
 void MainForm::ShowSurface() { imageWindow_.ShowSurface(); }
 
 void MainForm::Close() {
+  ShutDown();
   closeRequested_ = true;
   if (closeHandler_) closeHandler_();
 }
