@@ -175,8 +175,8 @@ class MainForm {
   // The image window shows the drawing surface again, and front ends are told it changed.
   void ShowSurface();
 
-  // Exit: the front end closes the window (ShutDown follows). The headless driver and tests
-  // read closeRequested().
+  // Exit: ShutDown (settings written at once), then the front end is asked to close the
+  // window. The headless driver and tests read closeRequested().
   void Close();
   bool closeRequested() const { return closeRequested_; }
   void SetCloseHandler(std::function<void()> handler) { closeHandler_ = std::move(handler); }

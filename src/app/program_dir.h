@@ -36,6 +36,7 @@ struct PreparedDirectory {
   std::string directory;             // absolute
   std::string error;                 // when !ok: what failed, naming the directory
   std::vector<std::string> copied;   // file names copied in
+  std::vector<std::string> failed;   // file names that could not be copied (not fatal)
 };
 
 // Creates `dir` (with its parents), copies the installed files of `set` that are missing in it
@@ -43,5 +44,10 @@ struct PreparedDirectory {
 // the working directory.
 PreparedDirectory PrepareProgramDirectory(const std::string& dir, InstallSet set,
                                           const std::vector<std::string>& shareDirs);
+
+// What the programs do at start: the directory of --dir (`explicitDir`) or of the environment,
+// prepared with the reference data only for an explicit directory and with everything
+// installed for the default one, from InstalledShareDirectories().
+PreparedDirectory SetUpProgramDirectory(const std::optional<std::string>& explicitDir);
 
 }  // namespace zanbex
