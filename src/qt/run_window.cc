@@ -10,6 +10,7 @@
 #include "cli/window.h"
 #include "forms/form.h"
 #include "qt/main_window.h"
+#include "qt/program_icon.h"
 #include "qt/qt_shell.h"
 #include "qt/qt_text.h"
 #include "qt/window_size.h"
@@ -77,6 +78,7 @@ void ScheduleSnapshots(QtMainWindow& window, const QString& spec) {
 int RunQtWindow(int argc, char** argv, const std::string& programDir) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("zanbex");
+  QApplication::setWindowIcon(QIcon(QPixmap::fromImage(PaintProgramIcon(128))));
   QtShell shell;
   MainForm main(shell, programDir);
   const int ppi = ScreenPixelsPerInch(QGuiApplication::primaryScreen());

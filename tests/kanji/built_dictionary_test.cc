@@ -5,10 +5,13 @@
 
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "kanji/dictionary.h"
 #include "kanji/jis.h"
+#include "kanji/sword_kanji.h"
+#include "platform/text_file.h"
 #include "platform/paths.h"
 #include "romaji.h"
 
@@ -187,12 +190,40 @@ TEST_F(BuiltDictionaryTest, CharactersTheProgramUsesByNumber) {
       {KanjiNumberOfUtf8("Ａ"), "LATIN A", "A"},
       {KanjiNumberOfUtf8("α"), "GREEK SMALL ALPHA", "ALPHA"},
       {KanjiNumberOfUtf8("Ж"), "CYRILLIC ZHE", "ZHE"},
+      {KanjiNumberOfUtf8("∧"), "LOGICAL AND", ""},
+      {KanjiNumberOfUtf8("┌"), "BOX LIGHT DOWN AND RIGHT", ""},
+      {KanjiNumberOfUtf8("┝"), "BOX VERTICAL LIGHT", ""},  // cut: no trailing AND
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(dict_->ReadKanji(c.number)) << c.number;
     EXPECT_EQ(dict_->Current().Meaning.str(), c.meaning) << c.number;
     EXPECT_EQ(dict_->Current().Readings.str(), c.readings) << c.number;
   }
+}
+
+TEST_F(BuiltDictionaryTest, SwordKanjiListAgreesWithTheDictionary) {
+  TextFile list;
+  ASSERT_TRUE(list.Open(SharePath("NKANJI.DAT")));
+  std::map<std::string, int> perReading;
+  std::set<std::pair<int32_t, std::string>> entries;
+  int32_t n;
+  std::string reading;
+  int16_t strokes;
+  while (ReadSwordKanjiLine(list, n, reading, strokes)) {
+    ASSERT_TRUE(dict_->ReadKanji(n)) << n;
+    EXPECT_GE(n, 525) << "not a KANJI: " << n;
+    EXPECT_FALSE(reading.empty()) << n;
+    EXPECT_EQ(std::to_string(strokes), dict_->Current().Strokes.str()) << n;
+    ++perReading[reading];
+    EXPECT_TRUE(entries.emplace(n, reading).second) << "twice: " << n << " " << reading;
+  }
+  EXPECT_GE(entries.size(), 300u);
+  for (const char* r : {"MASA", "MUNE", "KANE", "SADA", "SUKE", "YOSHI", "MITSU", "KUNI", "NORI",
+                        "TOSHI", "HIRO", "NAGA", "TADA", "TSUNE", "KAGE"})
+    EXPECT_GE(perReading[r], 2) << r;
+  EXPECT_TRUE(entries.count({2049, "MASA"}));  // 正
+  EXPECT_TRUE(entries.count({1747, "MUNE"}));  // 宗
+  EXPECT_TRUE(entries.count({1773, "JU"}));    // 住
 }
 
 TEST(RomajiTest, KanaBecomeSwordRomaji) {
