@@ -1,5 +1,6 @@
-# A first start on an empty program directory: the empty database KATANA is created and opened,
-# and every menu item and button is in its start-up state.
+# A first start on a program directory without a database (only the two word lists, empty):
+# the empty database KATANA is created and opened, and every menu item and button is in its
+# start-up state.
 expect caption "Zanbex - KATANA"
 expect file KATANA.ZBD size 666
 expect file KATANA.REF missing
