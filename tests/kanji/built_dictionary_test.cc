@@ -190,6 +190,9 @@ TEST_F(BuiltDictionaryTest, CharactersTheProgramUsesByNumber) {
       {KanjiNumberOfUtf8("Ａ"), "LATIN A", "A"},
       {KanjiNumberOfUtf8("α"), "GREEK SMALL ALPHA", "ALPHA"},
       {KanjiNumberOfUtf8("Ж"), "CYRILLIC ZHE", "ZHE"},
+      {KanjiNumberOfUtf8("∧"), "LOGICAL AND", ""},
+      {KanjiNumberOfUtf8("┌"), "BOX LIGHT DOWN AND RIGHT", ""},
+      {KanjiNumberOfUtf8("┝"), "BOX VERTICAL LIGHT", ""},  // cut: no trailing AND
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(dict_->ReadKanji(c.number)) << c.number;

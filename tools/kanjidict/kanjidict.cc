@@ -231,12 +231,25 @@ std::string JoinWords(const std::vector<std::string>& words, std::size_t max) {
 
 // Text cut at a word boundary to at most `max` characters, without a trailing comma.
 std::string CutAtWord(std::string text, std::size_t max) {
-  if (text.size() > max) {
+  const bool cut = text.size() > max;
+  if (cut) {
     std::size_t cut = text.rfind(' ', max);
     text = (cut == std::string::npos || cut == 0) ? text.substr(0, max) : text.substr(0, cut);
   }
-  while (!text.empty() && (text.back() == ' ' || text.back() == ',' || text.back() == ';'))
-    text.pop_back();
+  for (bool trimmed = true; trimmed;) {
+    trimmed = false;
+    while (!text.empty() && (text.back() == ' ' || text.back() == ',' || text.back() == ';')) {
+      text.pop_back();
+      trimmed = true;
+    }
+    // A cut that leaves a joining word at the end drops it too.
+    for (const char* tail : {" AND", " OF", " WITH", " OR"}) {
+      if (cut && text.ends_with(tail)) {
+        text.resize(text.size() - std::string_view(tail).size());
+        trimmed = true;
+      }
+    }
+  }
   return text;
 }
 
@@ -256,7 +269,8 @@ std::string ReadingsOf(const DicEntry& e) {
       else (dot ? okurigana : stem).push_back(c);
     }
     std::string w = KanaToRomaji(stem);
-    if (!okurigana.empty()) w += "(" + KanaToRomaji(okurigana) + ")";
+    const std::string rest = KanaToRomaji(okurigana);
+    if (!rest.empty()) w += "(" + rest + ")";
     add(w);
   }
   return JoinWords(words, 45);
@@ -291,6 +305,7 @@ std::string UnicodeName(uint32_t cp) {
 void DescribeSymbol(uint32_t cp, KanjiRecord& r) {
   std::string name = UnicodeName(cp);
   if (name.starts_with("FULLWIDTH ")) name = name.substr(10);
+  if (name.starts_with("BOX DRAWINGS ")) name = "BOX " + name.substr(13);
   if (IsKana(cp)) {
     const std::string romaji = KanaToRomaji({cp});
     const bool small = name.find(" SMALL ") != std::string::npos;
