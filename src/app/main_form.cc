@@ -321,6 +321,14 @@ void MainForm::DisableRecordButtons() {
 
 void MainForm::ShowSurface() { imageWindow_.ShowSurface(); }
 
+KanjiCanvas MainForm::kanjiCanvas() {
+  KanjiCanvas canvas;
+  canvas.surface = &surface_;
+  canvas.kanjiBox = &kanjiBox_;
+  canvas.showSurface = [this] { ShowSurface(); };
+  return canvas;
+}
+
 void MainForm::Close() {
   ShutDown();
   closeRequested_ = true;

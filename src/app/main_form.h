@@ -32,6 +32,7 @@ class Shell;
 class Store;
 class SmithDatabase;
 class KanjiDictionary;
+struct KanjiCanvas;
 struct Settings;
 
 // The picture the image window (MultiImage1) shows: either the drawing surface itself (its
@@ -109,6 +110,9 @@ class MainForm {
   bool dictionaryOpen() const { return dictionaryOpen_; }
   Surface& surface() { return surface_; }          // Image2, 610 x 900
   Surface& kanjiBox() { return kanjiBox_; }        // the edit dialog's KANJI box, 157 x 313
+  // The two surfaces as the KANJI drawing operations take them; showing the surface puts it
+  // into the image window.
+  KanjiCanvas kanjiCanvas();
   ImageWindow& imageWindow() { return imageWindow_; }
   TextFile& wordList() { return wordList_; }             // WORDS.DAT
   TextFile& swordKanjiList() { return swordKanjiList_; } // NKANJI.DAT

@@ -271,6 +271,10 @@ class Runner : public FormObserver {
     say("FAIL line " + std::to_string(line) + ": expected " + expected + ", found " + found);
   }
   void afterTopLevel();
+  // Where an error happened: a script line, or the start-up / shutdown (line 0).
+  std::string where(int line) const {
+    return line > 0 ? "line " + std::to_string(line) : std::string(phase_);
+  }
 
   std::ostream& out_;
   std::string programDir_;
@@ -286,6 +290,7 @@ class Runner : public FormObserver {
   std::vector<ShownMessage> messages_;
   size_t checkedMessages_ = 0;
   int line_ = 0;  // the command running now
+  const char* phase_ = "at start-up";
   int passed_ = 0, failed_ = 0;
   // The run is over: what the program still asks (while it is torn down) is cancelled quietly.
   bool finished_ = false;
@@ -788,6 +793,7 @@ void Runner::show(const Cmd& c) {
 void Runner::afterTopLevel() {
   if (!shutDown_ && host_ && host_->closeRequested()) {
     shutDown_ = true;
+    phase_ = "at shutdown";
     host_->shutDown();
   }
 }
@@ -821,14 +827,15 @@ int Runner::run(std::string_view script, const HostFactory& makeHost) {
     for (const PathReply& r : prints_) fail(r.line, "a print dialog for " + Quote(r.written), "none");
     if (!shutDown_) {
       shutDown_ = true;
+      phase_ = "at shutdown";
       host_->shutDown();
     }
   } catch (const ScriptError& e) {
     error = true;
-    say("ERROR line " + std::to_string(e.line) + ": " + e.what());
+    say("ERROR " + where(e.line) + ": " + e.what());
   } catch (const std::exception& e) {
     error = true;
-    say("ERROR line " + std::to_string(line_) + ": program error: " + e.what());
+    say("ERROR " + where(line_) + ": program error: " + e.what());
   }
   finished_ = true;
   say(std::to_string(passed_) + " passed, " + std::to_string(failed_) + " failed");

@@ -63,8 +63,7 @@ class GlyphSource {
   std::optional<KanjiGlyph> Glyph(uint32_t code) {
     const FT_UInt index = FT_Get_Char_Index(face_, code);
     if (index == 0) return std::nullopt;
-    if (FT_Load_Glyph(face_, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0)
-      return std::nullopt;
+    if (FT_Load_Glyph(face_, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return std::nullopt;
     const FT_GlyphSlot slot = face_->glyph;
     const FT_Bitmap& bm = slot->bitmap;
     if (bm.pixel_mode != FT_PIXEL_MODE_MONO) return std::nullopt;
@@ -162,8 +161,8 @@ std::map<uint16_t, DicEntry> ReadKanjidic(const std::string& bytes, int& lines) 
       if (cps[i] == '{') {
         std::size_t j = i + 1;
         while (j < cps.size() && cps[j] != '}') ++j;
-        meanings.push_back(AsciiOf({cps.begin() + static_cast<long>(i) + 1,
-                                    cps.begin() + static_cast<long>(j)}));
+        meanings.push_back(
+            AsciiOf({cps.begin() + static_cast<long>(i) + 1, cps.begin() + static_cast<long>(j)}));
         i = j + 1;
         continue;
       }
@@ -205,8 +204,10 @@ std::map<uint16_t, DicEntry> ReadKanjidic(const std::string& bytes, int& lines) 
           first = c;
           break;
         }
-      if (IsKatakana(first)) e.on.push_back(word);
-      else if (IsHiragana(first)) e.kun.push_back(word);
+      if (IsKatakana(first))
+        e.on.push_back(word);
+      else if (IsHiragana(first))
+        e.kun.push_back(word);
     }
     dic[static_cast<uint16_t>(*jis)] = std::move(e);
     ++lines;
@@ -231,12 +232,25 @@ std::string JoinWords(const std::vector<std::string>& words, std::size_t max) {
 
 // Text cut at a word boundary to at most `max` characters, without a trailing comma.
 std::string CutAtWord(std::string text, std::size_t max) {
-  if (text.size() > max) {
+  const bool cut = text.size() > max;
+  if (cut) {
     std::size_t cut = text.rfind(' ', max);
     text = (cut == std::string::npos || cut == 0) ? text.substr(0, max) : text.substr(0, cut);
   }
-  while (!text.empty() && (text.back() == ' ' || text.back() == ',' || text.back() == ';'))
-    text.pop_back();
+  for (bool trimmed = true; trimmed;) {
+    trimmed = false;
+    while (!text.empty() && (text.back() == ' ' || text.back() == ',' || text.back() == ';')) {
+      text.pop_back();
+      trimmed = true;
+    }
+    // A cut that leaves a joining word at the end drops it too.
+    for (const char* tail : {" AND", " OF", " WITH", " OR"}) {
+      if (cut && text.ends_with(tail)) {
+        text.resize(text.size() - std::string_view(tail).size());
+        trimmed = true;
+      }
+    }
+  }
   return text;
 }
 
@@ -252,11 +266,14 @@ std::string ReadingsOf(const DicEntry& e) {
     std::vector<uint32_t> stem, okurigana;
     bool dot = false;
     for (uint32_t c : kun) {
-      if (c == '.') dot = true;
-      else (dot ? okurigana : stem).push_back(c);
+      if (c == '.')
+        dot = true;
+      else
+        (dot ? okurigana : stem).push_back(c);
     }
     std::string w = KanaToRomaji(stem);
-    if (!okurigana.empty()) w += "(" + KanaToRomaji(okurigana) + ")";
+    const std::string rest = KanaToRomaji(okurigana);
+    if (!rest.empty()) w += "(" + rest + ")";
     add(w);
   }
   return JoinWords(words, 45);
@@ -282,7 +299,8 @@ std::string MeaningOf(const std::vector<std::string>& meanings) {
 std::string UnicodeName(uint32_t cp) {
   char buf[128];
   UErrorCode err = U_ZERO_ERROR;
-  const int32_t n = u_charName(static_cast<UChar32>(cp), U_UNICODE_CHAR_NAME, buf, sizeof buf, &err);
+  const int32_t n =
+      u_charName(static_cast<UChar32>(cp), U_UNICODE_CHAR_NAME, buf, sizeof buf, &err);
   if (U_FAILURE(err) || n <= 0) return {};
   return std::string(buf, static_cast<std::size_t>(n));
 }
@@ -291,6 +309,7 @@ std::string UnicodeName(uint32_t cp) {
 void DescribeSymbol(uint32_t cp, KanjiRecord& r) {
   std::string name = UnicodeName(cp);
   if (name.starts_with("FULLWIDTH ")) name = name.substr(10);
+  if (name.starts_with("BOX DRAWINGS ")) name = "BOX " + name.substr(13);
   if (IsKana(cp)) {
     const std::string romaji = KanaToRomaji({cp});
     const bool small = name.find(" SMALL ") != std::string::npos;
