@@ -87,7 +87,8 @@ std::string SmithDatabase::LogFilePath() const {
 
 void SmithDatabase::OpenSmithIndex(IndexId id) {
   auto slot = SmithIndexSlot(id);
-  if (!slot || index_open_[*slot]) return;
+  // Without an open database there is no directory to put an index file in.
+  if (!slot || index_open_[*slot] || !open_) return;
   const SmithIndexDesc& desc = kSmithIndexes[*slot];
   IndexFile& ix = *indexes_[*slot];
   const std::string path = IndexFilePath(id);

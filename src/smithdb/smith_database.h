@@ -66,7 +66,8 @@ class SmithDatabase {
   // --- operations ---
   // If not open: OpenIndex of the index file with its key length and duplicates allowed; when
   // that fails, MakeIndex of the same file. The index counts as open afterwards even if both
-  // failed (it then finds nothing). No effect for an open index or an id naming none.
+  // failed (it then finds nothing). No effect for an open index, an id naming none, or when no
+  // database is open.
   void OpenSmithIndex(IndexId id);
   // If open: CloseIndex; it counts as closed afterwards.
   void CloseSmithIndex(IndexId id);

@@ -115,6 +115,20 @@ TEST(SmithDatabaseOpening, NameIsCutToTenAndOnlyCapitalBMakesABladeDatabase) {
   EXPECT_EQ(f.db.DataFilePath(), f.dir.file("BKATANA.ZBD"));
 }
 
+TEST(SmithDatabaseOpening, AForgottenDatabaseCreatesNoIndexFiles) {
+  Fixture f;
+  ASSERT_TRUE(f.Select("KATANA"));
+  f.db.ForgetDatabase();
+  EXPECT_FALSE(f.db.DatabaseOpen());
+  EXPECT_EQ(f.db.DatabaseDirectory(), "");
+  f.db.OpenSmithIndex('0');
+  EXPECT_FALSE(f.db.IndexIsOpen('0'));
+  int32_t n = 7;
+  EXPECT_FALSE(FindReference(f.db, "X", n));
+  EXPECT_EQ(n, 0);
+  EXPECT_FALSE(std::filesystem::exists("KATANA.REF"));
+}
+
 TEST(SmithDatabaseOpening, FindsFilesWhateverTheCaseOfTheirNames) {
   Fixture f;
   {
