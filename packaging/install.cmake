@@ -1,6 +1,6 @@
-# What `cmake --install` puts in place: the programs, the share directory with the data the
-# builders made, the desktop entry and the icon.
-foreach(program zanbex zanbex-db)
+# What `cmake --install` puts in place besides the programs' own rules: zanbex-db, the share
+# directory with the data the builders made, the desktop entry and the icon.
+foreach(program zanbex-db)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()

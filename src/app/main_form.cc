@@ -23,9 +23,6 @@ namespace zanbex {
 
 namespace {
 
-// Message boxes that carry no title of their own show the application's title.
-constexpr std::string_view kApplicationTitle = "Zanbex ";
-
 std::string CurrentDirectory() {
   std::string buffer(4096, '\0');
   if (::getcwd(buffer.data(), buffer.size()) == nullptr) return ".";
@@ -320,6 +317,14 @@ void MainForm::DisableRecordButtons() {
 }
 
 void MainForm::ShowSurface() { imageWindow_.ShowSurface(); }
+
+KanjiCanvas MainForm::kanjiCanvas() {
+  KanjiCanvas canvas;
+  canvas.surface = &surface_;
+  canvas.kanjiBox = &kanjiBox_;
+  canvas.showSurface = [this] { ShowSurface(); };
+  return canvas;
+}
 
 void MainForm::Close() {
   ShutDown();

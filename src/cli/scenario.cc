@@ -115,6 +115,7 @@ constexpr Arity kArities[] = {
 };
 
 std::vector<Cmd> Parse(std::string_view script) {
+  if (script.substr(0, 3) == "\xEF\xBB\xBF") script.remove_prefix(3);  // a UTF-8 byte order mark
   std::vector<Cmd> top;
   std::vector<Cmd*> open;  // when blocks being read
   int lineNo = 0;
@@ -363,6 +364,7 @@ ModalResult Runner::modal(Form& form) {
     ~Pop() { s.pop_back(); }
   } pop{stack_};
   form.beginModal();
+  form.paintAll();  // the dialog appears
   int saved = line_;
   for (const Cmd& c : block->body) {
     if (c.w.empty()) continue;
@@ -811,6 +813,7 @@ int Runner::run(std::string_view script, const HostFactory& makeHost) {
     line_ = 0;
     host_ = makeHost(shell_, programDir_);
     host_->startUp();
+    host_->mainForm().paintAll();  // the main window appears
     observed_ = &host_->mainForm();
     observed_->addObserver(this);
     say("caption " + Shown(observed_->caption()));

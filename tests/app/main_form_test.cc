@@ -13,6 +13,7 @@
 #include "app/settings.h"
 #include "forms/form.h"
 #include "forms/main_form_desc.h"
+#include "kanji/dictionary.h"
 #include "platform/fake_shell.h"
 #include "platform/paths.h"
 #include "smithdb/smith_database.h"
@@ -219,6 +220,29 @@ TEST_F(MainFormTest, ClearViewAndDisableRecordButtons) {
   EXPECT_FALSE(form().visible("CheckBox1"));
   EXPECT_FALSE(form().checked("CheckBox1"));
   EXPECT_TRUE(main.imageWindow().autoSize());
+}
+
+TEST_F(MainFormTest, ImageWindowShowsSurfaceOrPicture) {
+  PutLists();
+  MainForm& main = Start();
+  ImageWindow& window = main.imageWindow();
+  int changes = 0;
+  const int id = window.Subscribe([&changes] { ++changes; });
+  window.ShowPicture(RgbImage(3, 2, kRed), "OSHI.BMP");
+  EXPECT_EQ(window.source(), ImageWindow::Source::Picture);
+  EXPECT_EQ(window.picture().width(), 3);
+  EXPECT_EQ(window.pictureName(), "OSHI.BMP");
+
+  KanjiCanvas canvas = main.kanjiCanvas();
+  EXPECT_EQ(canvas.kanjiBox->width(), MainForm::kKanjiBoxWidth);
+  EXPECT_EQ(canvas.surface->height(), Surface::kHeight);
+  canvas.showSurface();
+  EXPECT_EQ(window.source(), ImageWindow::Source::Surface);
+  EXPECT_EQ(&window.picture(), &main.surface().image());  // the surface as it is now
+  EXPECT_EQ(changes, 2);
+  window.Unsubscribe(id);
+  main.ShowSurface();
+  EXPECT_EQ(changes, 2);
 }
 
 TEST_F(MainFormTest, MenuCommandsOfTheMainWindow) {

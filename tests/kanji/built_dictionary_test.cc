@@ -11,8 +11,8 @@
 #include "kanji/dictionary.h"
 #include "kanji/jis.h"
 #include "kanji/sword_kanji.h"
-#include "platform/text_file.h"
 #include "platform/paths.h"
+#include "platform/text_file.h"
 #include "romaji.h"
 
 namespace zanbex {
@@ -132,10 +132,10 @@ TEST_F(BuiltDictionaryTest, SwordKanjiMatchKanjidicAndTheFont) {
     EXPECT_EQ(Field(it->second, 'B'), c.radical);
     EXPECT_EQ(Field(it->second, 'N'), c.nelson);
     const uint16_t jis = JisOfKanjiNumber(c.number);
-    const KanjiGlyph font =
-        jis < 0x7425 ? FontGlyph("/usr/share/fonts/X11/misc/jiskan24.pcf.gz", jis, true)
-                     : FontGlyph("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf",
-                                 UnicodeOfKanjiNumber(c.number), false);
+    const KanjiGlyph font = jis < 0x7425
+                                ? FontGlyph("/usr/share/fonts/X11/misc/jiskan24.pcf.gz", jis, true)
+                                : FontGlyph("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf",
+                                            UnicodeOfKanjiNumber(c.number), false);
     EXPECT_EQ(r.Glyph, font);
   }
   ASSERT_TRUE(dict_->ReadKanji(2563));
@@ -232,9 +232,10 @@ TEST(RomajiTest, KanaBecomeSwordRomaji) {
     std::u32string kana;
     std::string romaji;
   } cases[] = {
-      {U"しょう", "SHOU"}, {U"キャ", "KYA"},   {U"ちゅう", "CHUU"}, {U"じゃ", "JA"},
-      {U"まっち", "MATCHI"}, {U"がっこう", "GAKKOU"}, {U"ファ", "FA"}, {U"ティ", "TI"},
-      {U"ラーメン", "RAAMEN"}, {U"ジッ", "JI"},   {U"ぢ", "JI"},      {U"を", "O"},
+      {U"しょう", "SHOU"}, {U"キャ", "KYA"},      {U"ちゅう", "CHUU"},
+      {U"じゃ", "JA"},     {U"まっち", "MATCHI"}, {U"がっこう", "GAKKOU"},
+      {U"ファ", "FA"},     {U"ティ", "TI"},       {U"ラーメン", "RAAMEN"},
+      {U"ジッ", "JI"},     {U"ぢ", "JI"},         {U"を", "O"},
       {U"x", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(KanaToRomaji(cps(c.kana)), c.romaji);

@@ -63,8 +63,7 @@ class GlyphSource {
   std::optional<KanjiGlyph> Glyph(uint32_t code) {
     const FT_UInt index = FT_Get_Char_Index(face_, code);
     if (index == 0) return std::nullopt;
-    if (FT_Load_Glyph(face_, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0)
-      return std::nullopt;
+    if (FT_Load_Glyph(face_, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return std::nullopt;
     const FT_GlyphSlot slot = face_->glyph;
     const FT_Bitmap& bm = slot->bitmap;
     if (bm.pixel_mode != FT_PIXEL_MODE_MONO) return std::nullopt;
@@ -162,8 +161,8 @@ std::map<uint16_t, DicEntry> ReadKanjidic(const std::string& bytes, int& lines) 
       if (cps[i] == '{') {
         std::size_t j = i + 1;
         while (j < cps.size() && cps[j] != '}') ++j;
-        meanings.push_back(AsciiOf({cps.begin() + static_cast<long>(i) + 1,
-                                    cps.begin() + static_cast<long>(j)}));
+        meanings.push_back(
+            AsciiOf({cps.begin() + static_cast<long>(i) + 1, cps.begin() + static_cast<long>(j)}));
         i = j + 1;
         continue;
       }
@@ -173,7 +172,7 @@ std::map<uint16_t, DicEntry> ReadKanjidic(const std::string& bytes, int& lines) 
       i = j;
     }
     if (words.size() < 2) continue;
-    const auto jis = ParseInt("$" + AsciiOf(words[1]));
+    const auto jis = ParseInt(std::string("$").append(AsciiOf(words[1])));
     if (!jis || KanjiNumberOfJis(static_cast<uint16_t>(*jis)) == 0) continue;
     DicEntry e;
     e.meanings = meanings;
@@ -205,8 +204,10 @@ std::map<uint16_t, DicEntry> ReadKanjidic(const std::string& bytes, int& lines) 
           first = c;
           break;
         }
-      if (IsKatakana(first)) e.on.push_back(word);
-      else if (IsHiragana(first)) e.kun.push_back(word);
+      if (IsKatakana(first))
+        e.on.push_back(word);
+      else if (IsHiragana(first))
+        e.kun.push_back(word);
     }
     dic[static_cast<uint16_t>(*jis)] = std::move(e);
     ++lines;
@@ -265,12 +266,14 @@ std::string ReadingsOf(const DicEntry& e) {
     std::vector<uint32_t> stem, okurigana;
     bool dot = false;
     for (uint32_t c : kun) {
-      if (c == '.') dot = true;
-      else (dot ? okurigana : stem).push_back(c);
+      if (c == '.')
+        dot = true;
+      else
+        (dot ? okurigana : stem).push_back(c);
     }
     std::string w = KanaToRomaji(stem);
     const std::string rest = KanaToRomaji(okurigana);
-    if (!rest.empty()) w += "(" + rest + ")";
+    if (!rest.empty()) w.append("(").append(rest).append(")");
     add(w);
   }
   return JoinWords(words, 45);
@@ -286,7 +289,7 @@ std::string MeaningOf(const std::vector<std::string>& meanings) {
       continue;
     }
     if (out.size() + 2 + up.size() > 25) break;
-    out += ", " + up;
+    out.append(", ").append(up);
   }
   return out;
 }
@@ -296,7 +299,8 @@ std::string MeaningOf(const std::vector<std::string>& meanings) {
 std::string UnicodeName(uint32_t cp) {
   char buf[128];
   UErrorCode err = U_ZERO_ERROR;
-  const int32_t n = u_charName(static_cast<UChar32>(cp), U_UNICODE_CHAR_NAME, buf, sizeof buf, &err);
+  const int32_t n =
+      u_charName(static_cast<UChar32>(cp), U_UNICODE_CHAR_NAME, buf, sizeof buf, &err);
   if (U_FAILURE(err) || n <= 0) return {};
   return std::string(buf, static_cast<std::size_t>(n));
 }
@@ -305,7 +309,7 @@ std::string UnicodeName(uint32_t cp) {
 void DescribeSymbol(uint32_t cp, KanjiRecord& r) {
   std::string name = UnicodeName(cp);
   if (name.starts_with("FULLWIDTH ")) name = name.substr(10);
-  if (name.starts_with("BOX DRAWINGS ")) name = "BOX " + name.substr(13);
+  if (name.starts_with("BOX DRAWINGS ")) name = std::string("BOX ").append(name.substr(13));
   if (IsKana(cp)) {
     const std::string romaji = KanaToRomaji({cp});
     const bool small = name.find(" SMALL ") != std::string::npos;

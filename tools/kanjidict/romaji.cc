@@ -5,13 +5,12 @@ namespace {
 
 // Hiragana U+3041..U+3096 in code order; "" for the small tsu, handled apart.
 constexpr const char* kHiragana[] = {
-    "A",  "A",  "I",  "I",  "U",  "U",  "E",  "E",  "O",  "O",  "KA", "GA", "KI",  "GI",
-    "KU", "GU", "KE", "GE", "KO", "GO", "SA", "ZA", "SHI", "JI", "SU", "ZU", "SE", "ZE",
-    "SO", "ZO", "TA", "DA", "CHI", "JI", "",  "TSU", "ZU", "TE", "DE", "TO", "DO", "NA",
-    "NI", "NU", "NE", "NO", "HA", "BA", "PA", "HI", "BI", "PI", "FU", "BU", "PU", "HE",
-    "BE", "PE", "HO", "BO", "PO", "MA", "MI", "MU", "ME", "MO", "YA", "YA", "YU", "YU",
-    "YO", "YO", "RA", "RI", "RU", "RE", "RO", "WA", "WA", "I",  "E",  "O",  "N",  "VU",
-    "KA", "KE"};
+    "A",  "A",  "I",   "I",  "U",  "U",   "E",  "E",   "O",  "O",  "KA", "GA", "KI", "GI", "KU",
+    "GU", "KE", "GE",  "KO", "GO", "SA",  "ZA", "SHI", "JI", "SU", "ZU", "SE", "ZE", "SO", "ZO",
+    "TA", "DA", "CHI", "JI", "",   "TSU", "ZU", "TE",  "DE", "TO", "DO", "NA", "NI", "NU", "NE",
+    "NO", "HA", "BA",  "PA", "HI", "BI",  "PI", "FU",  "BU", "PU", "HE", "BE", "PE", "HO", "BO",
+    "PO", "MA", "MI",  "MU", "ME", "MO",  "YA", "YA",  "YU", "YU", "YO", "YO", "RA", "RI", "RU",
+    "RE", "RO", "WA",  "WA", "I",  "E",   "O",  "N",   "VU", "KA", "KE"};
 static_assert(std::size(kHiragana) == 0x3096 - 0x3041 + 1);
 
 constexpr uint32_t kSmallTsu = 0x3063;
@@ -52,8 +51,8 @@ std::string KanaToRomaji(const std::vector<uint32_t>& kana) {
     if (IsSmallY(h) && out.size() >= 2 && out.back() == 'I') {
       // KI + ya -> KYA; SHI, CHI, JI lose their I and take the vowel alone.
       out.pop_back();
-      const bool palatal = (out.size() >= 2 && (out.ends_with("SH") || out.ends_with("CH"))) ||
-                           out.back() == 'J';
+      const bool palatal =
+          (out.size() >= 2 && (out.ends_with("SH") || out.ends_with("CH"))) || out.back() == 'J';
       out += palatal ? syl.substr(1) : syl;
       continue;
     }
@@ -77,8 +76,8 @@ std::string KanaToRomaji(const std::vector<uint32_t>& kana) {
 std::string ShortenLongVowels(const std::string& romaji) {
   std::string out;
   for (char c : romaji) {
-    if (!out.empty() && ((c == 'U' && (out.back() == 'O' || out.back() == 'U')) ||
-                         (c == 'O' && out.back() == 'O')))
+    if (!out.empty() &&
+        ((c == 'U' && (out.back() == 'O' || out.back() == 'U')) || (c == 'O' && out.back() == 'O')))
       continue;
     out += c;
   }
