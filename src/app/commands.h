@@ -1,10 +1,11 @@
 // The main form's event handlers, bound by name as a form designer binds them.
 //
-// Each row ties a control (button or menu item, by component name) and one of its events to a
-// handler name and the function that does the work. A command not built yet has no function:
-// the control is there, but the event does nothing. A new command is one function in its own
-// folder (e.g. `void NENGOClick(MainForm&)` in src/eras/) plus its declaration and one row in
-// commands.cc.
+// Each row ties a handler name, as the main form's description gives it to its controls'
+// events (by default component name + event: "FindNextButtonClick"; some items name theirs, as
+// "Copy1Click" for Copyimagetoclipboard1), to the function that does the work. A command not
+// built yet has no function: the control is there, but the event does nothing. A new command is
+// one function in its own folder (e.g. `void NENGOClick(MainForm&)` in src/eras/) plus its
+// declaration and one row in commands.cc.
 //
 // The dialog table names the other windows, created at start-up in its order; a dialog class
 // is one factory line there.
@@ -23,17 +24,13 @@ using Command = void (*)(MainForm&);
 // Mouse presses carry the pixel within the control and whether the right button was used.
 using MouseCommand = void (*)(MainForm&, int x, int y, bool right);
 
-enum class CommandEvent { Click, DblClick, MouseDown };
-
 struct CommandBinding {
-  std::string_view control;  // component name on the main form
-  CommandEvent event;
-  std::string_view handler;  // e.g. "FindNextButtonClick"
-  Command command;           // nullptr: not built yet (Click and DblClick)
-  MouseCommand mouse = nullptr;  // MouseDown only
+  std::string_view handler;      // e.g. "FindNextButtonClick"
+  Command command;               // nullptr: not built yet
+  MouseCommand mouse = nullptr;  // for a mouse-down handler instead of command
 };
 
-// Every handler of the main form, menu items in menu order, then buttons and other controls.
+// Every handler of the main form: menu items in menu order, then buttons and other controls.
 std::span<const CommandBinding> MainFormCommands();
 // The binding of a handler name, or nullptr.
 const CommandBinding* FindCommand(std::string_view handler);
