@@ -47,6 +47,21 @@ bool ReadEntry(MainForm& main, ResultList& list, int32_t index) {
 
 }  // namespace
 
+void PrepareQuery(SmithQuery& query) {
+  for (auto [code, key] : {std::pair{query.primaryCode, &query.primaryKey},
+                           std::pair{query.secondaryCode, &query.secondaryKey}}) {
+    if (code != '6') continue;
+    std::string text = key->str();
+    NormaliseEraKey(text);
+    key->assign(text);
+  }
+  const std::string primary = query.primaryKey.str();
+  if (query.primaryCode == '0' && primary.size() > 1 && primary[1] == '*') {
+    query.primaryCode = 'Z';
+    query.secondaryCode = 'X';
+  }
+}
+
 bool ReadSearchDialog(MainForm& main, const std::string& caption) {
   SmithQuery& query = main.state<SearchState>().query;
   query.primaryCode = 'X';
@@ -102,18 +117,7 @@ void FindClick(MainForm& main) {
   if (query.primaryKey.str() == "FIXHEADER" && main.database().DatabaseOpen()) {
     main.store().FixHeader(main.database().SmithFile());
   }
-  for (auto [code, key] : {std::pair{query.primaryCode, &query.primaryKey},
-                           std::pair{query.secondaryCode, &query.secondaryKey}}) {
-    if (code != '6') continue;
-    std::string text = key->str();
-    NormaliseEraKey(text);
-    key->assign(text);
-  }
-  const std::string primary = query.primaryKey.str();
-  if (query.primaryCode == '0' && primary.size() > 1 && primary[1] == '*') {
-    query.primaryCode = 'Z';
-    query.secondaryCode = 'X';
-  }
+  PrepareQuery(query);
   {
     BusyCursor busy(main.shell());
     main.ViewMode = 6;

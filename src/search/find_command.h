@@ -19,6 +19,8 @@ struct SearchState {
 
 // Shows the search dialog with this caption; on OK fills the query's codes and keys.
 bool ReadSearchDialog(MainForm& main, const std::string& caption);
+// Era keys through NormaliseEraKey; a reference "K*" becomes the reference initial search.
+void PrepareQuery(SmithQuery& query);
 // Opens LIST.REC after a search and shows its first smith, or says there is none.
 void OpenResultList(MainForm& main);
 // Writes every match of the current query to LIST.REC (the query's indexes opened and closed).
