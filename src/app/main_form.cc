@@ -23,9 +23,6 @@ namespace zanbex {
 
 namespace {
 
-// Message boxes that carry no title of their own show the application's title.
-constexpr std::string_view kApplicationTitle = "Zanbex ";
-
 std::string CurrentDirectory() {
   std::string buffer(4096, '\0');
   if (::getcwd(buffer.data(), buffer.size()) == nullptr) return ".";
@@ -228,7 +225,7 @@ bool MainForm::hasDialog(std::string_view className) const {
 }
 
 void MainForm::ShutDown() {
-  if (shutDown_) return;
+  if (shutDown_ || !started_) return;
   shutDown_ = true;
   wordList_.Close();
   swordKanjiList_.Close();
@@ -321,7 +318,16 @@ void MainForm::DisableRecordButtons() {
 
 void MainForm::ShowSurface() { imageWindow_.ShowSurface(); }
 
+KanjiCanvas MainForm::kanjiCanvas() {
+  KanjiCanvas canvas;
+  canvas.surface = &surface_;
+  canvas.kanjiBox = &kanjiBox_;
+  canvas.showSurface = [this] { ShowSurface(); };
+  return canvas;
+}
+
 void MainForm::Close() {
+  ShutDown();
   closeRequested_ = true;
   if (closeHandler_) closeHandler_();
 }

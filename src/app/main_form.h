@@ -32,6 +32,7 @@ class Shell;
 class Store;
 class SmithDatabase;
 class KanjiDictionary;
+struct KanjiCanvas;
 struct Settings;
 
 // The picture the image window (MultiImage1) shows: either the drawing surface itself (its
@@ -77,6 +78,9 @@ class ImageWindow {
   std::vector<std::pair<int, std::function<void()>>> listeners_;
 };
 
+// The application's title, which message boxes without a title of their own show.
+inline constexpr std::string_view kApplicationTitle = "Zanbex ";
+
 class MainForm {
  public:
   // Size of the KANJI box of the edit dialog.
@@ -109,6 +113,9 @@ class MainForm {
   bool dictionaryOpen() const { return dictionaryOpen_; }
   Surface& surface() { return surface_; }          // Image2, 610 x 900
   Surface& kanjiBox() { return kanjiBox_; }        // the edit dialog's KANJI box, 157 x 313
+  // The two surfaces as the KANJI drawing operations take them; showing the surface puts it
+  // into the image window.
+  KanjiCanvas kanjiCanvas();
   ImageWindow& imageWindow() { return imageWindow_; }
   TextFile& wordList() { return wordList_; }             // WORDS.DAT
   TextFile& swordKanjiList() { return swordKanjiList_; } // NKANJI.DAT
@@ -147,7 +154,7 @@ class MainForm {
   int32_t ListPosition = 0;        // next entry of the open list file
   int32_t CurrentEntryIndex = 0;   // entry shown
   std::string DefaultMapName;      // up to 8 characters, set with each record shown
-  bool SearchAndReplaceRevealed = false;
+  bool SearchAndReplaceRevealed = false;  // Translate met the access word
 
   // Window size in pixels; front ends report a resize here, ShutDown writes it.
   int windowWidth() const { return windowWidth_; }
@@ -175,8 +182,8 @@ class MainForm {
   // The image window shows the drawing surface again, and front ends are told it changed.
   void ShowSurface();
 
-  // Exit: the front end closes the window (ShutDown follows). The headless driver and tests
-  // read closeRequested().
+  // Exit: ShutDown (settings written at once), then the front end is asked to close the
+  // window. The headless driver and tests read closeRequested().
   void Close();
   bool closeRequested() const { return closeRequested_; }
   void SetCloseHandler(std::function<void()> handler) { closeHandler_ = std::move(handler); }

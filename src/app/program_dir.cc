@@ -131,4 +131,11 @@ PreparedDirectory PrepareProgramDirectory(const std::string& dir, InstallSet set
   return result;
 }
 
+PreparedDirectory SetUpProgramDirectory(const std::optional<std::string>& explicitDir) {
+  const bool given = explicitDir && !explicitDir->empty();
+  return PrepareProgramDirectory(ChooseProgramDirectory(explicitDir),
+                                 given ? InstallSet::ReferenceData : InstallSet::Everything,
+                                 InstalledShareDirectories());
+}
+
 }  // namespace zanbex

@@ -45,4 +45,9 @@ struct PreparedDirectory {
 PreparedDirectory PrepareProgramDirectory(const std::string& dir, InstallSet set,
                                           const std::vector<std::string>& shareDirs);
 
+// What the programs do at start: the directory of --dir (`explicitDir`) or of the environment,
+// prepared with the reference data only for an explicit directory and with everything
+// installed for the default one, from InstalledShareDirectories().
+PreparedDirectory SetUpProgramDirectory(const std::optional<std::string>& explicitDir);
+
 }  // namespace zanbex

@@ -33,6 +33,8 @@ inline constexpr int kLastEraYear = 2221;
 
 extern const std::array<EraYearRow, 227> EraYearTable;
 extern const std::array<EraNameEntry, 292> EraNameTable;
+// EraNameTable begins with this many historical and sword periods (NARA ... GENDAI).
+inline constexpr std::size_t kEraPeriodEntries = 13;
 
 // The row of the era that contains `year`; nullptr outside kFirstEraYear..kLastEraYear.
 const EraYearRow* EraRowOfYear(int year);

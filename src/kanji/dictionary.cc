@@ -179,9 +179,9 @@ void DrawKanjiSequence(KanjiDictionary& dictionary, const KanjiCanvas& canvas,
 
 std::array<std::string, 7> KanjiDetailLines(const KanjiRecord& record, int32_t number) {
   std::array<std::string, 7> lines = {
-      "Reading(s) : " + record.Readings.str(),   "Nelson #  : " + record.NelsonNumber.str(),
-      "JIS #  : " + record.JISCode.str(),        "Radical #  : " + record.Radical.str(),
-      "Strokes  : " + record.Strokes.str(),      "Zanbex #  : " + std::to_string(number),
+      "Reading(s) : " + record.Readings.str(), "Nelson #  : " + record.NelsonNumber.str(),
+      "JIS #  : " + record.JISCode.str(),      "Radical #  : " + record.Radical.str(),
+      "Strokes  : " + record.Strokes.str(),    "Zanbex #  : " + std::to_string(number),
       "Meaning  : " + record.Meaning.str(),
   };
   for (std::string& line : lines)
@@ -189,8 +189,8 @@ std::array<std::string, 7> KanjiDetailLines(const KanjiRecord& record, int32_t n
   return lines;
 }
 
-void ShowKanjiDetails(KanjiDictionary& dictionary, const KanjiCanvas& canvas, int16_t n,
-                      int16_t x, int16_t y) {
+void ShowKanjiDetails(KanjiDictionary& dictionary, const KanjiCanvas& canvas, int16_t n, int16_t x,
+                      int16_t y) {
   if (n > 0 && canvas.surface != nullptr) {
     const bool read = dictionary.ReadKanji(n);
     if (read) DrawGlyph(canvas, dictionary.Current().Glyph, x, y, 0, 100, n);

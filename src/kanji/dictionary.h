@@ -41,12 +41,12 @@ struct KanjiRecord {
   int32_t Link = 0;  // 0 in every record in use
   uint8_t Unused = 0;
   KanjiGlyph Glyph{};
-  CountedString<45> Readings;      // "JU CHU SU(MU)": ON readings, then KUN
-  CountedString<4> NelsonNumber;   // decimal text
-  CountedString<4> JISCode;        // four upper-case hex digits
-  CountedString<2> Strokes;        // decimal text
-  CountedString<3> Radical;        // decimal text
-  CountedString<25> Meaning;       // upper case
+  CountedString<45> Readings;     // "JU CHU SU(MU)": ON readings, then KUN
+  CountedString<4> NelsonNumber;  // decimal text
+  CountedString<4> JISCode;       // four upper-case hex digits
+  CountedString<2> Strokes;       // decimal text
+  CountedString<3> Radical;       // decimal text
+  CountedString<25> Meaning;      // upper case
 
   void Encode(uint8_t* out) const;  // kKanjiRecordSize bytes
   void Decode(const uint8_t* in);
@@ -61,7 +61,10 @@ struct KanjiSequence {
 
   // Appends; false (nothing changed) when the sequence is full.
   bool Add(int32_t number);
-  void Clear() { Count = 0; Numbers.fill(0); }
+  void Clear() {
+    Count = 0;
+    Numbers.fill(0);
+  }
 };
 
 // The dictionary file, open for the whole run, and the current KANJI buffer.
@@ -142,7 +145,7 @@ std::array<std::string, 7> KanjiDetailLines(const KanjiRecord& record, int32_t n
 // y + 150, then shows the drawing surface. n <= 0 draws nothing but still shows the surface.
 // When record n cannot be read, the glyph is left out and the lines show their labels with
 // empty values (and n as the Zanbex number).
-void ShowKanjiDetails(KanjiDictionary& dictionary, const KanjiCanvas& canvas, int16_t n,
-                      int16_t x, int16_t y);
+void ShowKanjiDetails(KanjiDictionary& dictionary, const KanjiCanvas& canvas, int16_t n, int16_t x,
+                      int16_t y);
 
 }  // namespace zanbex

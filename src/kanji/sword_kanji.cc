@@ -20,8 +20,9 @@ void ParseSwordKanjiLine(std::string_view line, int32_t& number, std::string& re
   const int last = static_cast<int>(s.size());
   auto at = [&](int i) { return s[static_cast<std::size_t>(i - 1)]; };
   auto text = [&](int from, int to) {  // positions from..to, empty when to < from
-    return to < from ? std::string() : s.substr(static_cast<std::size_t>(from - 1),
-                                                static_cast<std::size_t>(to - from + 1));
+    return to < from ? std::string()
+                     : s.substr(static_cast<std::size_t>(from - 1),
+                                static_cast<std::size_t>(to - from + 1));
   };
 
   int p = 1;
@@ -46,8 +47,7 @@ void ParseSwordKanjiLine(std::string_view line, int32_t& number, std::string& re
                 : static_cast<int16_t>(st);
 }
 
-bool ReadSwordKanjiLine(TextFile& list, int32_t& number, std::string& reading,
-                        int16_t& strokes) {
+bool ReadSwordKanjiLine(TextFile& list, int32_t& number, std::string& reading, int16_t& strokes) {
   if (!list.IsOpen()) return false;
   std::string line;
   if (!list.ReadLine(line, 80)) return false;

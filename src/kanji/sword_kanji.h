@@ -21,7 +21,6 @@ void ParseSwordKanjiLine(std::string_view line, int32_t& number, std::string& re
 
 // Reads the next line of the list and parses it. False (outputs unchanged) at the end of the
 // file or when the file is not open. Callers Rewind() the file before their first read.
-bool ReadSwordKanjiLine(TextFile& list, int32_t& number, std::string& reading,
-                        int16_t& strokes);
+bool ReadSwordKanjiLine(TextFile& list, int32_t& number, std::string& reading, int16_t& strokes);
 
 }  // namespace zanbex

@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QPainter>
 #include <QScrollArea>
 
 #include "app/main_form.h"
 #include "qt/picture_view.h"
+#include "qt/program_icon.h"
 #include "qt/qt_shell.h"
 #include "qt/qt_text.h"
 #include "qt/window_size.h"
@@ -19,14 +21,27 @@ constexpr char kSurface[] = "Image2";
 }  // namespace
 
 PictureSource QtMainWindow::Pictures(MainForm& main) {
-  return [&main](const Form& form, std::string_view control) -> const RgbImage* {
+  // The About box's program icon, on the dialogs' own background.
+  auto icon = std::make_shared<RgbImage>();
+  {
+    QImage ground(64, 64, QImage::Format_RGB888);
+    ground.fill(QApplication::palette().color(QPalette::Window));
+    QPainter painter(&ground);
+    painter.drawImage(0, 0, PaintProgramIcon(64));
+    painter.end();
+    *icon = FromQImage(ground);
+  }
+  return [&main, icon](const Form& form, std::string_view control) -> const RgbImage* {
     if (&form == &main.form()) {
       if (control == kSurface) return &main.surface().image();
       if (control == kImageWindow) return &main.imageWindow().picture();
       return nullptr;
     }
-    // The one paint box of the edit dialog shows its KANJI box.
     const Control* c = form.find(control);
+    if (form.className() == "TAboutBox" && c && c->kind == ControlKind::ImageBox) {
+      return icon.get();
+    }
+    // The one paint box of the edit dialog shows its KANJI box.
     if (form.className() == "TEditDialog" && c && c->kind == ControlKind::PaintBox) {
       return &main.kanjiBox().image();
     }

@@ -19,8 +19,9 @@ namespace fs = std::filesystem;
 class TempDir {
  public:
   TempDir() {
-    path_ = fs::path(testing::TempDir()) /
-            ("kanji_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    path_ =
+        fs::path(testing::TempDir()) /
+        std::string("kanji_").append(testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(path_);
     fs::create_directories(path_);
   }
@@ -37,8 +38,8 @@ KanjiRecord FixtureRecord(int n) {
   KanjiRecord r;
   SetGlyphBit(r.Glyph, 1, 1, true);
   SetGlyphBit(r.Glyph, n % 24 + 1, 24, true);
-  r.Readings.assign("R" + std::to_string(n));
-  r.Meaning.assign("M" + std::to_string(n));
+  r.Readings.assign(std::string("R").append(std::to_string(n)));
+  r.Meaning.assign(std::string("M").append(std::to_string(n)));
   r.JISCode.assign("2121");
   return r;
 }
@@ -57,9 +58,9 @@ TEST(KanjiRecordTest, FieldsSitAtTheirOffsets) {
   KanjiRecord r;
   r.Link = -2;
   r.Unused = 7;
-  SetGlyphBit(r.Glyph, 1, 1, true);   // byte 0, bit 7
-  SetGlyphBit(r.Glyph, 2, 9, true);   // byte 4, bit 7
-  SetGlyphBit(r.Glyph, 24, 24, true); // byte 71, bit 0
+  SetGlyphBit(r.Glyph, 1, 1, true);    // byte 0, bit 7
+  SetGlyphBit(r.Glyph, 2, 9, true);    // byte 4, bit 7
+  SetGlyphBit(r.Glyph, 24, 24, true);  // byte 71, bit 0
   r.Readings.assign("JU CHU SU(MU)");
   r.NelsonNumber.assign("1234");
   r.JISCode.assign("3D3B");
@@ -208,8 +209,12 @@ TEST(DrawGlyphTest, TargetsAndClipping) {
   EXPECT_TRUE(InkPixels(c.main).empty());
   EXPECT_EQ(InkPixels(c.box).size(), 16u * 12u);
   // Outside every edge, including the extremes of 16 bits and huge scales.
-  for (auto [x, y, scale] : {std::tuple{-12, -12, 100}, {600, 890, 100}, {-32768, -32768, 100},
-                             {32767, 32767, 100}, {0, 0, 32767}, {300, 300, -32768}})
+  for (auto [x, y, scale] : {std::tuple{-12, -12, 100},
+                             {600, 890, 100},
+                             {-32768, -32768, 100},
+                             {32767, 32767, 100},
+                             {0, 0, 32767},
+                             {300, 300, -32768}})
     DrawGlyph(c.canvas, full, static_cast<int16_t>(x), static_cast<int16_t>(y), 0,
               static_cast<int16_t>(scale));
   EXPECT_EQ(InkPixels(c.main).size(), 13u * 13u + 9u * 9u + 2u);

@@ -21,16 +21,16 @@ TEST(SwordKanjiTest, ParsesLinesAsTheListReaderDoes) {
       {"1234 KANE  12", 1234, "KANE", 12},
       {"1234 kane 8", 1234, "KANE", 8},
       {"  1234   KANE 8  ", 1234, "KANE", 8},
-      {"1234\tKANE\t8", 1234, "KANE", 8},           // tabs become blanks
-      {"1234 KANE", 1234, "", 0},                   // strokes from "234 KANE": not a number
-      {"1234", 0, "", 0},                           // padded to "1234 "
+      {"1234\tKANE\t8", 1234, "KANE", 8},  // tabs become blanks
+      {"1234 KANE", 1234, "", 0},          // strokes from "234 KANE": not a number
+      {"1234", 0, "", 0},                  // padded to "1234 "
       {"", 0, "", 0},
-      {"ABCDEFGH", 0, "", 0},                       // no blank at all
+      {"ABCDEFGH", 0, "", 0},  // no blank at all
       {"1 A 3", 1, "A", 3},
       {"1234 ABCDEFGHIJKLMNOP 9", 1234, "ABCDEFGHIJKL", 9},
-      {"1234 KANE 99999", 1234, "KANE", 0},         // beyond 16 bits
+      {"1234 KANE 99999", 1234, "KANE", 0},  // beyond 16 bits
       {"$10 KANE 8", 16, "KANE", 8},
-      {"1234 KA\xC9NE 8", 1234, "KA", 0},           // a byte above Z splits the reading
+      {"1234 KA\xC9NE 8", 1234, "KA", 0},  // a byte above Z splits the reading
   };
   for (const Case& c : cases) {
     int32_t number = -7;
@@ -54,7 +54,8 @@ TEST(SwordKanjiTest, ParsesLinesAsTheListReaderDoes) {
 TEST(SwordKanjiTest, ReadsTheFileLineByLine) {
   const std::string path =
       (std::filesystem::path(testing::TempDir()) / "SWORDKANJI_TEST.DAT").string();
-  ASSERT_TRUE(WriteWholeFile(path, "1234 KANE 8\r\n\n" + std::string(100, '7') + " X 1\n55 masa 5"));
+  ASSERT_TRUE(
+      WriteWholeFile(path, "1234 KANE 8\r\n\n" + std::string(100, '7') + " X 1\n55 masa 5"));
   TextFile f;
   ASSERT_TRUE(f.Open(path));
   int32_t n = 0;

@@ -1,4 +1,8 @@
 #include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QFile>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -79,6 +83,101 @@ class QtFrontEndTest : public QObject {
     QCOMPARE(button, Qt::RightButton);
     view.setFit(false);
     QCOMPARE(view.size(), QSize(1030, 842));
+  }
+
+  void messageBoxesOfEachKind_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<int>("offered");
+    QTest::addColumn<int>("press");
+    QTest::addColumn<int>("result");
+    using B = MessageButtons;
+    using K = MessageKind;
+    QTest::newRow("confirmation: yes no cancel")
+        << int(K::Confirmation) << int(B::Default) << int(QMessageBox::Question)
+        << int(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel) << int(QMessageBox::No)
+        << int(ModalResult::No);
+    QTest::newRow("confirmation: ok cancel")
+        << int(K::Confirmation) << int(B::OkCancel) << int(QMessageBox::Question)
+        << int(QMessageBox::Ok | QMessageBox::Cancel) << int(QMessageBox::Cancel)
+        << int(ModalResult::Cancel);
+    QTest::newRow("warning") << int(K::Warning) << int(B::Default) << int(QMessageBox::Warning)
+                             << int(QMessageBox::Ok) << int(QMessageBox::Ok)
+                             << int(ModalResult::Ok);
+    QTest::newRow("error") << int(K::Error) << int(B::Default) << int(QMessageBox::Critical)
+                           << int(QMessageBox::Ok) << int(QMessageBox::Ok) << int(ModalResult::Ok);
+    QTest::newRow("information")
+        << int(K::Information) << int(B::Default) << int(QMessageBox::Information)
+        << int(QMessageBox::Ok) << int(QMessageBox::Ok) << int(ModalResult::Ok);
+  }
+  void messageBoxesOfEachKind() {
+    QFETCH(int, kind);
+    QFETCH(int, buttons);
+    QFETCH(int, icon);
+    QFETCH(int, offered);
+    QFETCH(int, press);
+    QFETCH(int, result);
+    QtShell shell;
+    QString seenTitle, seenText;
+    int seenIcon = -1, seenButtons = -1;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      QVERIFY(box);
+      seenTitle = box->windowTitle();
+      seenText = box->text();
+      seenIcon = box->icon();
+      seenButtons = int(box->standardButtons());
+      box->button(QMessageBox::StandardButton(press))->click();
+    });
+    const ModalResult answer = shell.message(MessageKind(kind), "Find a smith",
+                                             "No records found.", MessageButtons(buttons));
+    QCOMPARE(int(answer), result);
+    QCOMPARE(seenTitle, QString("Find a smith"));
+    QCOMPARE(seenText, QString("No records found."));
+    QCOMPARE(seenIcon, icon);
+    QCOMPARE(seenButtons, offered);
+  }
+
+  void busyCursorNests() {
+    QtShell shell;
+    {
+      BusyCursor outer(shell);
+      QVERIFY(QApplication::overrideCursor());
+      QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+      { BusyCursor inner(shell); }
+      QVERIFY(QApplication::overrideCursor());
+    }
+    QVERIFY(!QApplication::overrideCursor());
+  }
+
+  void fileDialogTakesFilterAndReturnsPath() {
+    QTemporaryDir dir;
+    QtShell shell;
+    FileDialogOptions options;
+    options.title = "Open images";
+    options.initialDir = dir.path().toStdString();
+    options.fileName = "*.bmp";
+    options.filter = "bmp|*.bmp|jpeg|*.jpg";
+    options.filterIndex = 2;
+    QStringList filters;
+    QString selected;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog);
+      filters = dialog->nameFilters();
+      selected = dialog->selectedNameFilter();
+      dialog->selectFile(dir.filePath("B1.JPG"));
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+    const std::optional<std::string> path = shell.saveFile(options);
+    QCOMPARE(filters, (QStringList{"bmp (*.bmp)", "jpeg (*.jpg)"}));
+    QCOMPARE(selected, QString("jpeg (*.jpg)"));
+    QVERIFY(path.has_value());
+    QCOMPARE(QString::fromStdString(*path), dir.filePath("B1.JPG"));
+
+    QTimer::singleShot(0, [] { qobject_cast<QDialog*>(QApplication::activeModalWidget())->reject(); });
+    QVERIFY(!shell.openFile(options).has_value());
   }
 
   void printJobBreaksPages() {
