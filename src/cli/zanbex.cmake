@@ -1,6 +1,7 @@
 # The headless driver's library (scenario runner, PDF printing), the zanbex program and the
 # scenario tests.
 add_library(zanbex_headless STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/script.cc
   ${CMAKE_CURRENT_LIST_DIR}/scenario.cc
   ${CMAKE_CURRENT_LIST_DIR}/pdf.cc)
 target_link_libraries(zanbex_headless PUBLIC zanbex_core)
