@@ -118,6 +118,8 @@ class Surface {
   void RecordKanji(int number, int x, int y, int scale);
 
   const std::vector<DrawnItem>& drawn() const { return drawn_; }
+  // Forgets what was drawn, pixels kept (a view cleared by a flood fill).
+  void ForgetDrawn() { drawn_.clear(); }
 
   bool SavePng(const std::string& path) const { return WritePng(image_, path); }
 

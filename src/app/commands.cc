@@ -1,0 +1,139 @@
+#include "app/commands.h"
+
+#include <algorithm>
+#include <array>
+
+#include "app/main_form.h"
+#include "eras/era_commands.h"
+#include "forms/form.h"
+#include "forms/main_form_desc.h"
+#include "forms/find_dialog.h"
+#include "platform/shell.h"
+#include "search/find_command.h"
+#include "smithdb/smith_database.h"
+
+namespace zanbex {
+
+// Commands of other folders: one declaration here, one row in the table below.
+
+namespace {
+
+std::unique_ptr<Form> MakeFindDialog(MainForm& main) {
+  return std::make_unique<TFindDialog>(main.shell());
+}
+
+std::unique_ptr<Form> MakeNENGODialog(MainForm& main) {
+  return std::make_unique<Form>(kNENGODialog, main.shell());
+}
+
+std::unique_ptr<Form> MakeAboutBox(MainForm& main) {
+  return std::make_unique<Form>(kAboutBox, main.shell());
+}
+
+const std::array kCommands{
+    // File
+    CommandBinding{"OpenDatabaseClick", nullptr},
+    CommandBinding{"DeleteDatabaseClick", nullptr},
+    CommandBinding{"OpenImage1Click", nullptr},
+    CommandBinding{"SaveImage1Click", nullptr},
+    CommandBinding{"Copy1Click", nullptr},
+    CommandBinding{"PrintScreenClick", nullptr},
+    CommandBinding{"ExitClick", &ExitClick},
+    // Add, Find
+    CommandBinding{"AddClick", nullptr},
+    CommandBinding{"FindClick", &FindClick},
+    // List
+    CommandBinding{"SortListClick", nullptr},
+    CommandBinding{"ViewListClick", nullptr},
+    CommandBinding{"includeNENGOClick", &includeNENGOClick},
+    CommandBinding{"includeSENSEIClick", &includeSENSEIClick},
+    CommandBinding{"includeSchoolClick", &includeSchoolClick},
+    CommandBinding{"includeRemarksClick", &includeRemarksClick},
+    CommandBinding{"LoadListClick", nullptr},
+    CommandBinding{"LoadListSkipClick", &LoadListSkipClick},
+    CommandBinding{"LoadListReplaceClick", &LoadListReplaceClick},
+    CommandBinding{"LoadListLoadClick", &LoadListLoadClick},
+    CommandBinding{"PrintListClick", nullptr},
+    // Tools
+    CommandBinding{"CountRecordsClick", nullptr},
+    CommandBinding{"FindKANJIClick", nullptr},
+    CommandBinding{"FindSSKANJIClick", nullptr},
+    CommandBinding{"KanjiPageClick", nullptr},
+    CommandBinding{"KANJIpracticeClick", nullptr},
+    CommandBinding{"TextSearchClick", nullptr},
+    CommandBinding{"NENGOClick", &NENGOClick},
+    CommandBinding{"TranslateClick", &TranslateClick},
+    CommandBinding{"Viewmap1Click", nullptr},
+    CommandBinding{"EditSSwordsClick", nullptr},
+    CommandBinding{"EditSSKANJIClick", nullptr},
+    CommandBinding{"edit_oshilistClick", nullptr},
+    CommandBinding{"ChangeOshiDirClick", nullptr},
+    CommandBinding{"edit_maplistClick", nullptr},
+    CommandBinding{"Searchandreplace1Click", nullptr},
+    CommandBinding{"RebuildClick", nullptr},
+    // About
+    CommandBinding{"AboutClick", &AboutClick},
+    // Buttons and other controls
+    CommandBinding{"FindPrevButtonClick", &FindPrevButtonClick},
+    CommandBinding{"FindNextButtonClick", &FindNextButtonClick},
+    CommandBinding{"TextFileButtonClick", nullptr},
+    CommandBinding{"MapButtonClick", nullptr},
+    CommandBinding{"OshigataButtonClick", nullptr},
+    CommandBinding{"GeneButtonClick", nullptr},
+    CommandBinding{"EditButtonClick", nullptr},
+    CommandBinding{"DeleteButtonClick", nullptr},
+    CommandBinding{"oshi_filesDblClick", nullptr},
+    CommandBinding{"SstretchRatioOnOff", nullptr},
+    CommandBinding{"MultiImage1MouseDown", nullptr, nullptr},
+};
+
+const std::array kDialogs{
+    DialogBinding{"TFindDialog", &MakeFindDialog},
+    DialogBinding{"TEditDialog", nullptr},
+    DialogBinding{"TSortDialog", nullptr},
+    DialogBinding{"TFindKANJIDlg", nullptr},
+    DialogBinding{"TNENGODialog", &MakeNENGODialog},
+    DialogBinding{"TKANJIPracDlg", nullptr},
+    DialogBinding{"TTextEditForm", nullptr},
+    DialogBinding{"TAboutBox", &MakeAboutBox},
+};
+
+void Flip(MainForm& main, std::string_view item) {
+  main.form().setChecked(item, !main.form().checked(item));
+}
+
+void ChooseDuplicates(MainForm& main, std::string_view chosen) {
+  for (std::string_view option : kDuplicateOptions) {
+    main.form().setChecked(option, option == chosen);
+  }
+}
+
+}  // namespace
+
+std::span<const CommandBinding> MainFormCommands() { return kCommands; }
+
+const CommandBinding* FindCommand(std::string_view handler) {
+  auto it = std::find_if(kCommands.begin(), kCommands.end(),
+                         [&](const CommandBinding& b) { return b.handler == handler; });
+  return it == kCommands.end() ? nullptr : &*it;
+}
+
+std::span<const DialogBinding> MainFormDialogs() { return kDialogs; }
+
+void ExitClick(MainForm& main) {
+  main.database().Log().Close();
+  main.Close();
+}
+
+void AboutClick(MainForm& main) { main.shell().showModal(main.dialog("TAboutBox")); }
+
+void includeNENGOClick(MainForm& main) { Flip(main, "includeNENGO"); }
+void includeSENSEIClick(MainForm& main) { Flip(main, "includeSENSEI"); }
+void includeSchoolClick(MainForm& main) { Flip(main, "includeSchool"); }
+void includeRemarksClick(MainForm& main) { Flip(main, "includeRemarks"); }
+
+void LoadListSkipClick(MainForm& main) { ChooseDuplicates(main, "LoadListSkip"); }
+void LoadListReplaceClick(MainForm& main) { ChooseDuplicates(main, "LoadListReplace"); }
+void LoadListLoadClick(MainForm& main) { ChooseDuplicates(main, "LoadListLoad"); }
+
+}  // namespace zanbex

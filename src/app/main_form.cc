@@ -1,0 +1,337 @@
+#include "app/main_form.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+#include "app/commands.h"
+#include "app/program_icon.h"
+#include "app/settings.h"
+#include "forms/form.h"
+#include "forms/main_form_desc.h"
+#include "kanji/dictionary.h"
+#include "platform/paths.h"
+#include "platform/shell.h"
+#include "smithdb/maintenance.h"
+#include "smithdb/smith_database.h"
+#include "store/store.h"
+
+namespace zanbex {
+
+namespace {
+
+std::string CurrentDirectory() {
+  std::string buffer(4096, '\0');
+  if (::getcwd(buffer.data(), buffer.size()) == nullptr) return ".";
+  buffer.resize(std::strlen(buffer.c_str()));
+  return buffer;
+}
+
+}  // namespace
+
+// ---- ImageWindow
+
+const RgbImage& ImageWindow::picture() const {
+  return source_ == Source::Surface ? surface_->image() : picture_;
+}
+
+void ImageWindow::ShowSurface() {
+  source_ = Source::Surface;
+  picture_ = RgbImage();
+  name_.clear();
+  Changed();
+}
+
+void ImageWindow::ShowPicture(RgbImage picture, std::string name) {
+  source_ = Source::Picture;
+  picture_ = std::move(picture);
+  name_ = std::move(name);
+  Changed();
+}
+
+void ImageWindow::SetAutoSize(bool on) {
+  if (autoSize_ == on) return;
+  autoSize_ = on;
+  Changed();
+}
+
+void ImageWindow::SetStretch(bool on) {
+  if (stretch_ == on) return;
+  stretch_ = on;
+  Changed();
+}
+
+int ImageWindow::Subscribe(std::function<void()> listener) {
+  listeners_.emplace_back(nextId_, std::move(listener));
+  return nextId_++;
+}
+
+void ImageWindow::Unsubscribe(int id) {
+  std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
+}
+
+void ImageWindow::Changed() {
+  // A copy, so that a listener may unsubscribe itself.
+  const auto listeners = listeners_;
+  for (const auto& [id, listener] : listeners) listener();
+}
+
+// ---- MainForm
+
+MainForm::MainForm(Shell& shell, std::string programDirectory)
+    : shell_(shell),
+      programDirectory_(programDirectory.empty() ? CurrentDirectory()
+                                                 : std::move(programDirectory)),
+      store_(std::make_unique<Store>()),
+      database_(std::make_unique<SmithDatabase>(*store_, programDirectory_)),
+      dictionary_(std::make_unique<KanjiDictionary>()),
+      settings_(std::make_unique<Settings>()),
+      surface_(Surface::kWidth, Surface::kHeight),
+      kanjiBox_(kKanjiBoxWidth, kKanjiBoxHeight),
+      imageWindow_(surface_),
+      programIcon_(DrawProgramIcon(64)),
+      form_(std::make_unique<Form>(kMainForm, shell)) {
+  BindCommands();
+}
+
+MainForm::~MainForm() {
+  if (started_) ShutDown();
+  dialogs_.clear();
+}
+
+void MainForm::BindCommands() {
+  for (const CommandBinding& binding : MainFormCommands()) {
+    if (binding.command) {
+      Command command = binding.command;
+      form_->bindHandler(binding.handler, [this, command](const EventArgs&) { command(*this); });
+    } else if (binding.mouse) {
+      MouseCommand mouse = binding.mouse;
+      form_->bindHandler(binding.handler, [this, mouse](const EventArgs& args) {
+        mouse(*this, args.x, args.y, args.button == MouseButton::Right);
+      });
+    }
+  }
+}
+
+void MainForm::StartUp() {
+  if (started_) return;
+  started_ = true;
+
+  // Creation step 1: a window of 5.61 by 4.46 inches.
+  SetWindowSize(static_cast<int>(std::lround(pixelsPerInch_ * 5.61)),
+                static_cast<int>(std::lround(pixelsPerInch_ * 4.46)));
+
+  // 2: the record buffer emptied.
+  RecordBuffer = SmithRecord{};
+  CurrentRecordNumber = 0;
+
+  // 3: the KANJI dictionary.
+  dictionaryOpen_ = OpenKanjiDictionary(*dictionary_, programDirectory_);
+
+  // 4: menu states of start-up, image list flags, no oshigata directory, includes unchecked.
+  form_->setEnabled({"File1", "List1", "Tools1", "About"}, true);
+  form_->setEnabled({"Add", "Find"}, false);
+  for (std::string_view item : kIncludeItems) form_->setChecked(item, false);
+  OshiListExists = FileExists(JoinPath(programDirectory_, "OSHILIST.DAT"));
+  MapListExists = FileExists(JoinPath(programDirectory_, "MAPLIST.DAT"));
+  OshigataDirectory.clear();
+
+  // 5: the settings file, when there is one.
+  ReadSettingsFile();
+
+  // 6: the oshigata directory ends with a separator.
+  if (OshigataDirectory.empty()) OshigataDirectory = programDirectory_;
+  if (OshigataDirectory.back() != '/' && OshigataDirectory.back() != '\\') {
+    OshigataDirectory += '/';
+  }
+
+  // 7: duplicates are skipped.
+  LoadListSkipClick(*this);
+
+  // 8: the default database.
+  if (!database_->DatabaseOpen()) {
+    if (::chdir(programDirectory_.c_str()) != 0) {
+      shell_.message(MessageKind::Error, "Error",
+                     "Cannot change to the directory " + programDirectory_ + ": " +
+                         std::strerror(errno));
+    }
+    ChooseDatabase("KATANA");
+  }
+
+  // 9: the word list and the sword KANJI list.
+  OpenTextLists();
+
+  // The other windows, in their order of creation; the image window shows the surface.
+  CreateDialogs();
+  imageWindow_.ShowSurface();
+}
+
+void MainForm::ReadSettingsFile() {
+  Settings read;
+  if (!ReadSettings(JoinPath(programDirectory_, kSettingsFileName), read)) return;
+  if (read.windowHeight != 0) windowHeight_ = read.windowHeight;
+  if (read.windowWidth != 0) windowWidth_ = read.windowWidth;
+  SetWindowSize(windowWidth_, windowHeight_);
+  if (!read.oshigataDirectory.empty()) OshigataDirectory = read.oshigataDirectory;
+  if (read.includeNengo) form_->setChecked("includeNENGO", true);
+  if (read.includeSensei) form_->setChecked("includeSENSEI", true);
+  // No database is open yet: a blade database unchecks it again when it opens.
+  if (read.includeSchoolMisc && !database_->BladeDatabase()) {
+    form_->setChecked("includeSchool", true);
+  }
+  if (read.includeRemarks) form_->setChecked("includeRemarks", true);
+  settings_->accessWord = read.accessWord;
+}
+
+void MainForm::OpenTextLists() {
+  std::vector<std::string> missing;
+  if (!wordList_.Open(JoinPath(programDirectory_, "WORDS.DAT"))) missing.push_back("WORDS.DAT");
+  if (!swordKanjiList_.Open(JoinPath(programDirectory_, "NKANJI.DAT"))) {
+    missing.push_back("NKANJI.DAT");
+  }
+  if (missing.empty()) return;
+  std::string names = missing[0];
+  for (std::size_t i = 1; i < missing.size(); ++i) names += " and " + missing[i];
+  shell_.message(MessageKind::Information, kApplicationTitle,
+                 names + (missing.size() == 1 ? " was" : " were") +
+                     " not found in the program directory " + programDirectory_ +
+                     "; the program starts with an empty list.");
+}
+
+void MainForm::CreateDialogs() {
+  for (const DialogBinding& binding : MainFormDialogs()) {
+    if (binding.make && !hasDialog(binding.className)) dialog(binding.className);
+  }
+}
+
+Form& MainForm::dialog(std::string_view className) {
+  for (auto& [name, form] : dialogs_) {
+    if (name == className) return *form;
+  }
+  for (const DialogBinding& binding : MainFormDialogs()) {
+    if (binding.className == className && binding.make) {
+      dialogs_.emplace_back(std::string(className), binding.make(*this));
+      return *dialogs_.back().second;
+    }
+  }
+  throw std::out_of_range("no dialog " + std::string(className));
+}
+
+bool MainForm::hasDialog(std::string_view className) const {
+  return std::any_of(dialogs_.begin(), dialogs_.end(),
+                     [&](const auto& entry) { return entry.first == className; });
+}
+
+void MainForm::ShutDown() {
+  if (shutDown_ || !started_) return;
+  shutDown_ = true;
+  wordList_.Close();
+  swordKanjiList_.Close();
+  if (::chdir(programDirectory_.c_str()) != 0) {
+    shell_.message(MessageKind::Error, "Error",
+                   "Cannot change to the directory " + programDirectory_ + ": " +
+                       std::strerror(errno));
+  }
+  WriteSettingsFile();
+}
+
+void MainForm::WriteSettingsFile() {
+  settings_->windowHeight = windowHeight_;
+  settings_->windowWidth = windowWidth_;
+  settings_->oshigataDirectory = OshigataDirectory;
+  settings_->includeNengo = form_->checked("includeNENGO");
+  settings_->includeSensei = form_->checked("includeSENSEI");
+  settings_->includeSchoolMisc = form_->checked("includeSchool");
+  settings_->includeRemarks = form_->checked("includeRemarks");
+  // An existing file of another case is rewritten rather than joined by a second one.
+  const std::string path = ResolveForWrite(JoinPath(programDirectory_, kSettingsFileName));
+  if (!WriteWholeFile(path, FormatSettings(*settings_))) {
+    shell_.message(MessageKind::Error, "Error", "Cannot write the settings file " + path + ".");
+  }
+}
+
+void MainForm::SetWindowSize(int width, int height) {
+  windowWidth_ = width;
+  windowHeight_ = height;
+  form_->setSize({width, height});
+}
+
+std::string MainForm::caption() const { return form_->caption(); }
+
+void MainForm::SetCaption(std::string_view text) { form_->setCaption(text); }
+
+std::string MainForm::DatabaseCaption() const {
+  return (database_->BladeDatabase() ? "Zanbex - Blade DB - " : "Zanbex - ") +
+         database_->DatabaseName();
+}
+
+bool MainForm::ChooseDatabase(std::string_view name) {
+  bool converted = false;
+  bool open = false;
+  {
+    BusyCursor busy(shell_);
+    database_->SelectDatabase(name, converted);
+    open = database_->DatabaseOpen();
+    if (open) {
+      SetCaption(DatabaseCaption());
+      if (converted) RebuildIndexes(*database_);
+      for (std::string_view item : kEnabledWhenDatabaseOpened) form_->setEnabled(item, true);
+      form_->setEnabled("DeleteButton", false);
+      if (database_->BladeDatabase()) {
+        form_->setVisible("includeSchool", false);
+        form_->setChecked("includeSchool", false);
+      } else {
+        form_->setVisible("includeSchool", true);
+      }
+    }
+  }
+  if (open && converted) {
+    shell_.message(MessageKind::Information, kApplicationTitle,
+                   "Database converted to new format.");
+  }
+  return open;
+}
+
+void MainForm::DatabaseDeleted() {
+  for (std::string_view item : kEnabledWhenDatabaseDeleted) form_->setEnabled(item, true);
+  for (std::string_view item : kDisabledWhenDatabaseDeleted) form_->setEnabled(item, false);
+  SetCaption("Zanbex");
+}
+
+void MainForm::ClearView() {
+  surface_.FloodFill(0, 0);
+  surface_.ForgetDrawn();
+  form_->setVisible("oshi_files", false);
+  form_->setVisible("Label1", false);
+  SetCaption(DatabaseCaption());
+  imageWindow_.Changed();
+}
+
+void MainForm::DisableRecordButtons() {
+  for (std::string_view button : kRecordButtons) form_->setEnabled(button, false);
+  form_->setVisible("CheckBox1", false);
+  form_->setChecked("CheckBox1", false);
+  imageWindow_.SetAutoSize(true);
+}
+
+void MainForm::ShowSurface() { imageWindow_.ShowSurface(); }
+
+KanjiCanvas MainForm::kanjiCanvas() {
+  KanjiCanvas canvas;
+  canvas.surface = &surface_;
+  canvas.kanjiBox = &kanjiBox_;
+  canvas.showSurface = [this] { ShowSurface(); };
+  return canvas;
+}
+
+void MainForm::Close() {
+  ShutDown();
+  closeRequested_ = true;
+  if (closeHandler_) closeHandler_();
+}
+
+}  // namespace zanbex

@@ -1,0 +1,226 @@
+// The main window (TMainForm) and everything it owns for the whole run: the record store, the
+// current smith database, the KANJI dictionary, the drawing surface and the image window, the
+// word list and sword KANJI list text files, the settings and the navigation state.
+//
+// Commands are plain functions `void(MainForm&)` bound to the main form's controls by name
+// (app/commands.h); they reach every piece of state through this object. One MainForm per
+// running program, a fresh one per test; nothing here is global.
+//
+// Life cycle: construct with the Shell and the program directory (already the working
+// directory), StartUp() (the creation step: dictionary, settings, database "KATANA", text
+// lists, dialogs), then events through form(), then ShutDown() (text lists closed, settings
+// written). The destructor runs ShutDown() if it has not run.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/text_file.h"
+#include "smithdb/smith_record.h"
+#include "view/surface.h"
+
+namespace zanbex {
+
+class Form;
+class Shell;
+class Store;
+class SmithDatabase;
+class KanjiDictionary;
+struct KanjiCanvas;
+struct Settings;
+
+// The picture the image window (MultiImage1) shows: either the drawing surface itself (its
+// pixels as they are now) or a loaded picture. Front ends subscribe to be told of each change;
+// handlers that drew on the surface call Changed() when they are done.
+class ImageWindow {
+ public:
+  enum class Source { Surface, Picture };
+  static constexpr int kNominalWidth = 515;
+  static constexpr int kNominalHeight = 421;
+
+  explicit ImageWindow(const Surface& surface) : surface_(&surface) {}
+
+  Source source() const { return source_; }
+  // What is shown now: the surface's raster or the loaded picture.
+  const RgbImage& picture() const;
+  // File name of the loaded picture (empty while the surface is shown).
+  const std::string& pictureName() const { return name_; }
+
+  void ShowSurface();
+  void ShowPicture(RgbImage picture, std::string name);
+
+  // Automatic size: the picture at its own size (the scroll box scrolls). Off with stretch on:
+  // fitted into the nominal size keeping its proportions.
+  bool autoSize() const { return autoSize_; }
+  bool stretch() const { return stretch_; }
+  void SetAutoSize(bool on);
+  void SetStretch(bool on);
+
+  // Listeners are called after every change; the id removes one again.
+  int Subscribe(std::function<void()> listener);
+  void Unsubscribe(int id);
+  void Changed();
+
+ private:
+  const Surface* surface_;
+  Source source_ = Source::Surface;
+  RgbImage picture_;
+  std::string name_;
+  bool autoSize_ = true;
+  bool stretch_ = true;
+  int nextId_ = 1;
+  std::vector<std::pair<int, std::function<void()>>> listeners_;
+};
+
+// The application's title, which message boxes without a title of their own show.
+inline constexpr std::string_view kApplicationTitle = "Zanbex ";
+
+class MainForm {
+ public:
+  // Size of the KANJI box of the edit dialog.
+  static constexpr int kKanjiBoxWidth = 157;
+  static constexpr int kKanjiBoxHeight = 313;
+
+  // `programDirectory` is the working directory the program was started in (program_dir.h).
+  MainForm(Shell& shell, std::string programDirectory);
+  ~MainForm();
+  MainForm(const MainForm&) = delete;
+  MainForm& operator=(const MainForm&) = delete;
+
+  // The screen's pixels per inch; the window is 5.61 x 4.46 inches at start. Set before
+  // StartUp (default 96).
+  void SetPixelsPerInch(int ppi) { pixelsPerInch_ = ppi; }
+
+  // The creation step and the creation of the other windows, in the program's start-up order.
+  // Never throws on bad settings or missing files; what it could not open it says once.
+  void StartUp();
+  // Closes the text lists and writes ZANBEX.INI. Runs once; later calls do nothing.
+  void ShutDown();
+  bool started() const { return started_; }
+
+  // --- owned objects ---
+  Shell& shell() { return shell_; }
+  Form& form() { return *form_; }  // the main form's controls and menu items
+  Store& store() { return *store_; }
+  SmithDatabase& database() { return *database_; }
+  KanjiDictionary& dictionary() { return *dictionary_; }
+  bool dictionaryOpen() const { return dictionaryOpen_; }
+  Surface& surface() { return surface_; }          // Image2, 610 x 900
+  Surface& kanjiBox() { return kanjiBox_; }        // the edit dialog's KANJI box, 157 x 313
+  // The two surfaces as the KANJI drawing operations take them; showing the surface puts it
+  // into the image window.
+  KanjiCanvas kanjiCanvas();
+  ImageWindow& imageWindow() { return imageWindow_; }
+  TextFile& wordList() { return wordList_; }             // WORDS.DAT
+  TextFile& swordKanjiList() { return swordKanjiList_; } // NKANJI.DAT
+  Settings& settings() { return *settings_; }
+  // The program icon the About box shows (its ProgramIcon), 64 x 64.
+  const RgbImage& programIcon() const { return programIcon_; }
+
+  // One of the other windows (TFindDialog, TEditDialog, TSortDialog, TFindKANJIDlg,
+  // TNENGODialog, TKANJIPracDlg, TTextEditForm, TAboutBox), by class name; created at StartUp
+  // from the dialog table (app/commands.h). Throws std::out_of_range for a name not in it.
+  Form& dialog(std::string_view className);
+  template <class T>
+  T& dialogAs(std::string_view className) {
+    return static_cast<T&>(dialog(className));
+  }
+  bool hasDialog(std::string_view className) const;
+
+  // State a command module keeps for the whole run (search state, KANJI list state, ...): one
+  // default-constructed T per MainForm, made on first use.
+  template <class T>
+  T& state() {
+    auto it = states_.find(std::type_index(typeid(T)));
+    if (it == states_.end()) {
+      it = states_.emplace(std::type_index(typeid(T)),
+                           std::shared_ptr<void>(std::make_shared<T>())).first;
+    }
+    return *static_cast<T*>(it->second.get());
+  }
+
+  // --- the main window's shared state ---
+  const std::string& ProgramDirectory() const { return programDirectory_; }
+  std::string OshigataDirectory;   // ends with a path separator after StartUp
+  bool OshiListExists = false;     // OSHILIST.DAT present
+  bool MapListExists = false;      // MAPLIST.DAT present
+  SmithRecord RecordBuffer;        // the smith shown
+  int32_t CurrentRecordNumber = 0; // its RecordNumber, 0 when none
+  uint8_t ViewMode = 0;            // what the surface shows and the Find buttons step through
+  int32_t ListPosition = 0;        // next entry of the open list file
+  int32_t CurrentEntryIndex = 0;   // entry shown
+  std::string DefaultMapName;      // up to 8 characters, set with each record shown
+  bool SearchAndReplaceRevealed = false;  // Translate met the access word
+
+  // Window size in pixels; front ends report a resize here, ShutDown writes it.
+  int windowWidth() const { return windowWidth_; }
+  int windowHeight() const { return windowHeight_; }
+  void SetWindowSize(int width, int height);
+
+  // The main window's caption (also the form's caption).
+  std::string caption() const;
+  void SetCaption(std::string_view text);
+  // "Zanbex - Blade DB - NAME" in a blade database, else "Zanbex - NAME".
+  std::string DatabaseCaption() const;
+
+  // Makes database `name` (in the working directory) current, as start-up and Open/Create do:
+  // caption, converted-database rebuild and message, menu states. Returns whether it opened;
+  // on failure caption and menus are left as they were.
+  bool ChooseDatabase(std::string_view name);
+  // After the current database was deleted: menu states and caption "Zanbex".
+  void DatabaseDeleted();
+  // Clears the surface (flood fill from the top left, red stops it), hides oshi_files and
+  // Label1, resets the caption.
+  void ClearView();
+  // Disables the eight record buttons, hides and unchecks Shrink, image window to auto size.
+  void DisableRecordButtons();
+
+  // The image window shows the drawing surface again, and front ends are told it changed.
+  void ShowSurface();
+
+  // Exit: ShutDown (settings written at once), then the front end is asked to close the
+  // window. The headless driver and tests read closeRequested().
+  void Close();
+  bool closeRequested() const { return closeRequested_; }
+  void SetCloseHandler(std::function<void()> handler) { closeHandler_ = std::move(handler); }
+
+ private:
+  void ReadSettingsFile();
+  void WriteSettingsFile();
+  void OpenTextLists();
+  void CreateDialogs();
+  void BindCommands();
+
+  Shell& shell_;
+  std::string programDirectory_;
+  int pixelsPerInch_ = 96;
+  int windowWidth_ = 0;
+  int windowHeight_ = 0;
+  bool started_ = false;
+  bool shutDown_ = false;
+  bool dictionaryOpen_ = false;
+  bool closeRequested_ = false;
+  std::function<void()> closeHandler_;
+
+  std::unique_ptr<Store> store_;
+  std::unique_ptr<SmithDatabase> database_;
+  std::unique_ptr<KanjiDictionary> dictionary_;
+  std::unique_ptr<Settings> settings_;
+  Surface surface_;
+  Surface kanjiBox_;
+  ImageWindow imageWindow_;
+  RgbImage programIcon_;
+  TextFile wordList_;
+  TextFile swordKanjiList_;
+  std::unique_ptr<Form> form_;
+  std::vector<std::pair<std::string, std::unique_ptr<Form>>> dialogs_;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> states_;
+};
+
+}  // namespace zanbex

@@ -1,0 +1,77 @@
+#include "app/settings.h"
+
+#include <algorithm>
+
+#include "platform/paths.h"
+#include "platform/text.h"
+#include "platform/text_file.h"
+
+namespace zanbex {
+
+void ApplySettingsLine(std::string_view raw, Settings& settings) {
+  std::string line(raw.substr(0, std::min<std::size_t>(raw.size(), 80)));
+  TrimText(line);
+  if (line.size() > 70) line.resize(70);
+  while (line.size() < 5) line.push_back(' ');
+  UpperCaseInPlace(line);
+
+  std::string value;
+  if (std::size_t blank = line.rfind(' '); blank != std::string::npos) {
+    value = Trimmed(std::string_view(line).substr(blank));
+  }
+  const int number = StrToInt(value);
+  const std::string_view key = std::string_view(line).substr(0, 5);
+
+  if (key == "WINHE") {
+    settings.windowHeight = std::clamp(number, Settings::kMinHeight, Settings::kMaxHeight);
+  } else if (key == "WINWI") {
+    settings.windowWidth = std::clamp(number, Settings::kMinWidth, Settings::kMaxWidth);
+  } else if (key == "OSHID") {
+    if (!value.empty()) settings.oshigataDirectory = value;
+  } else if (key == "LNENG") {
+    settings.includeNengo = true;
+  } else if (key == "LSENS") {
+    settings.includeSensei = true;
+  } else if (key == "LMISC") {
+    settings.includeSchoolMisc = true;
+  } else if (key == "LREMA") {
+    settings.includeRemarks = true;
+  } else if (key == "ACCES") {
+    if (!value.empty()) settings.accessWord = value;
+  }
+}
+
+bool ReadSettings(const std::string& path, Settings& settings) {
+  TextFile file;
+  if (!file.Open(path)) return false;
+  std::string line;
+  while (file.ReadLine(line, 80)) ApplySettingsLine(line, settings);
+  return true;
+}
+
+namespace {
+
+void KeyLine(std::string& out, std::string_view key, std::string_view value) {
+  std::string column(key);
+  column.resize(std::max<std::size_t>(column.size(), 10), ' ');
+  out += column;
+  out += value;
+  out += '\n';
+}
+
+}  // namespace
+
+std::string FormatSettings(const Settings& settings) {
+  std::string out;
+  KeyLine(out, "WINHEIGHT", std::to_string(settings.windowHeight));
+  KeyLine(out, "WINWIDTH", std::to_string(settings.windowWidth));
+  KeyLine(out, "OSHIDIR", settings.oshigataDirectory);
+  if (settings.includeNengo) out += "LNENG\n";
+  if (settings.includeSensei) out += "LSENS\n";
+  if (settings.includeSchoolMisc) out += "LMISC\n";
+  if (settings.includeRemarks) out += "LREMA\n";
+  if (settings.accessWord != kDefaultAccessWord) KeyLine(out, "ACCESS", settings.accessWord);
+  return out;
+}
+
+}  // namespace zanbex

@@ -1,0 +1,46 @@
+// The settings file ZANBEX.INI: one setting a line, a key of 5 characters at its start.
+//
+// Reading never fails on bad lines: unknown keys, overlong or binary lines, missing numbers
+// and a last line without its line end are taken as the reading rule says (below); window
+// sizes are clamped into their ranges.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zanbex {
+
+inline constexpr std::string_view kSettingsFileName = "ZANBEX.INI";
+// The word that, typed into Translate, reveals Search and replace.
+inline constexpr std::string_view kDefaultAccessWord = "KLAXONBID";
+
+struct Settings {
+  static constexpr int kMinHeight = 200, kMaxHeight = 1000;
+  static constexpr int kMinWidth = 290, kMaxWidth = 1000;
+
+  // 0: not given by the file (the window keeps the size from the screen resolution).
+  int windowHeight = 0;
+  int windowWidth = 0;
+  std::string oshigataDirectory;  // empty: not given
+  bool includeNengo = false;
+  bool includeSensei = false;
+  bool includeSchoolMisc = false;
+  bool includeRemarks = false;
+  std::string accessWord{kDefaultAccessWord};
+};
+
+// Applies one line of the file as read (at most 80 characters are read of a line): trimmed,
+// cut to 70, padded to 5, upper-cased; Value is the trimmed text after its last blank; the
+// first 5 characters are the key (WINHE, WINWI, OSHID, LNENG, LSENS, LMISC, LREMA, ACCES).
+void ApplySettingsLine(std::string_view line, Settings& settings);
+
+// Reads the file line by line into `settings`; false (settings untouched) when it cannot be
+// opened.
+bool ReadSettings(const std::string& path, Settings& settings);
+
+// The file's lines as written at shutdown: WINHEIGHT, WINWIDTH, OSHIDIR with 10-character key
+// columns, a line for each checked include item, and the access word when it is not the
+// default (as "ACCESS    WORD").
+std::string FormatSettings(const Settings& settings);
+
+}  // namespace zanbex

@@ -1,0 +1,38 @@
+#include "cli/main_form_host.h"
+
+#include <stdexcept>
+
+#include "app/main_form.h"
+
+namespace zanbex {
+
+namespace {
+
+class MainFormHost : public ScenarioHost {
+ public:
+  MainFormHost(Shell& shell, const std::string& programDir) : main_(shell, programDir) {}
+  void startUp() override { main_.StartUp(); }
+  Form& mainForm() override { return main_.form(); }
+  Form* form(std::string_view className) override {
+    if (!main_.hasDialog(className)) return nullptr;
+    return &main_.dialog(className);
+  }
+  const Surface* surface() override { return &main_.surface(); }
+  const RgbImage* picture() override {
+    const RgbImage& p = main_.imageWindow().picture();
+    return p.empty() ? nullptr : &p;
+  }
+  bool closeRequested() override { return main_.closeRequested(); }
+  void shutDown() override { main_.ShutDown(); }
+
+ private:
+  MainForm main_;
+};
+
+}  // namespace
+
+std::unique_ptr<ScenarioHost> MakeMainFormHost(Shell& shell, const std::string& programDir) {
+  return std::make_unique<MainFormHost>(shell, programDir);
+}
+
+}  // namespace zanbex

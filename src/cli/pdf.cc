@@ -1,0 +1,127 @@
+#include "cli/pdf.h"
+
+#include <cstdio>
+
+#include "platform/paths.h"
+
+namespace zanbex {
+
+namespace {
+
+constexpr double kPoints = 72.0 / PdfDocument::kDotsPerInch;  // points per printer pixel
+constexpr int kMargin = 36;                                    // points
+constexpr int kLeading = 12;                                   // points a line, Courier 10
+constexpr int kPagePointsW = 595, kPagePointsH = 842;
+constexpr int kLinesPerPage = (kPagePointsH - 2 * kMargin) / kLeading;
+
+std::string PdfString(std::string_view text) {
+  std::string s = "(";
+  for (unsigned char c : text) {
+    if (c == '(' || c == ')' || c == '\\') {
+      s += '\\';
+      s += static_cast<char>(c);
+    } else if (c < 32 || c > 126) {
+      char buf[5];
+      std::snprintf(buf, sizeof buf, "\\%03o", c);
+      s += buf;
+    } else {
+      s += static_cast<char>(c);
+    }
+  }
+  return s + ")";
+}
+
+std::string Num(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.2f", v);
+  return buf;
+}
+
+}  // namespace
+
+PdfDocument::Page& PdfDocument::current() {
+  if (pages_.empty()) pages_.emplace_back();
+  return pages_.back();
+}
+
+void PdfDocument::textLine(std::string_view line) {
+  if (current().lines.size() >= static_cast<size_t>(kLinesPerPage)) pages_.emplace_back();
+  current().lines.emplace_back(line);
+}
+
+void PdfDocument::picture(const RgbPicture& picture, int x, int y, int width, int height) {
+  if (picture.width <= 0 || picture.height <= 0 ||
+      picture.pixels.size() != static_cast<size_t>(picture.width) * picture.height * 3)
+    return;
+  current().pictures.push_back({picture, x, y, width, height});
+}
+
+std::string PdfDocument::bytes() const {
+  std::vector<Page> pages = pages_;
+  if (pages.empty()) pages.emplace_back();
+  std::string out = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";
+  std::vector<size_t> offsets;  // of objects 1..n
+  auto object = [&](const std::string& body) {
+    offsets.push_back(out.size());
+    out += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+  };
+  // Numbering: 1 catalog, 2 pages, 3 font, then per page: page, content, its images.
+  std::vector<int> pageIds;
+  int next = 4;
+  for (const Page& p : pages) {
+    pageIds.push_back(next);
+    next += 2 + static_cast<int>(p.pictures.size());
+  }
+  object("<< /Type /Catalog /Pages 2 0 R >>");
+  std::string kids;
+  for (int id : pageIds) kids += std::to_string(id) + " 0 R ";
+  object("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>");
+  object("<< /Type /Font /Subtype /Type1 /BaseFont /Courier /Encoding /WinAnsiEncoding >>");
+  for (size_t pi = 0; pi < pages.size(); ++pi) {
+    const Page& p = pages[pi];
+    int id = pageIds[pi];
+    std::string xobjects;
+    for (size_t k = 0; k < p.pictures.size(); ++k)
+      xobjects += "/Im" + std::to_string(k) + " " + std::to_string(id + 2 + k) + " 0 R ";
+    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(kPagePointsW) + " " +
+           std::to_string(kPagePointsH) + "] /Resources << /Font << /F1 3 0 R >> /XObject << " +
+           xobjects + ">> >> /Contents " + std::to_string(id + 1) + " 0 R >>");
+    std::string content;
+    for (size_t k = 0; k < p.pictures.size(); ++k) {
+      const Placed& pl = p.pictures[k];
+      double w = pl.width * kPoints, h = pl.height * kPoints;
+      double x = pl.x * kPoints, y = kPagePointsH - pl.y * kPoints - h;
+      content += "q " + Num(w) + " 0 0 " + Num(h) + " " + Num(x) + " " + Num(y) + " cm /Im" +
+                 std::to_string(k) + " Do Q\n";
+    }
+    if (!p.lines.empty()) {
+      content += "BT /F1 10 Tf " + std::to_string(kLeading) + " TL " + std::to_string(kMargin) +
+                 " " + std::to_string(kPagePointsH - kMargin - kLeading) + " Td\n";
+      for (const std::string& line : p.lines) content += PdfString(line) + " Tj T*\n";
+      content += "ET\n";
+    }
+    object("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+           "endstream");
+    for (const Placed& pl : p.pictures) {
+      std::string data(pl.picture.pixels.begin(), pl.picture.pixels.end());
+      object("<< /Type /XObject /Subtype /Image /Width " + std::to_string(pl.picture.width) +
+             " /Height " + std::to_string(pl.picture.height) +
+             " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Length " + std::to_string(data.size()) +
+             " >>\nstream\n" + data + "\nendstream");
+    }
+  }
+  size_t xref = out.size();
+  out += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
+  for (size_t off : offsets) {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%010zu 00000 n \n", off);
+    out += buf;
+  }
+  out += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) +
+         " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  return out;
+}
+
+bool PdfDocument::write(const std::string& path) const { return WriteWholeFile(path, bytes()); }
+
+}  // namespace zanbex

@@ -1,0 +1,743 @@
+#include "cli/scenario.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+
+#include "cli/pdf.h"
+#include "cli/script.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+namespace zanbex {
+
+namespace {
+
+using Cmd = ScriptCommand;
+
+std::string Quote(std::string_view text) {
+  std::string s = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') s += '\\';
+    s += c;
+  }
+  return s + "\"";
+}
+
+// Program text (Windows-1252) as the transcript shows it.
+std::string Shown(std::string_view programText) { return Quote(Cp1252ToUtf8(programText)); }
+
+// "\n" in a script text becomes a line break.
+std::string LineBreaks(std::string_view text) {
+  std::string s;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+      s += '\n';
+      ++i;
+    } else {
+      s += text[i];
+    }
+  }
+  return s;
+}
+
+int Number(const Cmd& c, size_t i) {
+  auto v = ParseInt(c.words.at(i));
+  if (!v) throw ScriptError(c.line, "`" + c.words.at(i) + "` is not a number");
+  return *v;
+}
+
+std::string ColourName(Rgb c) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "#%02X%02X%02X", c.r, c.g, c.b);
+  return buf;
+}
+
+std::optional<Rgb> ParseColour(std::string_view s) {
+  if (s == "white") return kWhite;
+  if (s == "black") return kBlack;
+  if (s == "red") return kRed;
+  if (s.size() == 7 && s[0] == '#') {
+    auto v = ParseInt("$" + std::string(s.substr(1)));
+    if (v && *v >= 0)
+      return Rgb{static_cast<uint8_t>(*v >> 16), static_cast<uint8_t>(*v >> 8),
+                 static_cast<uint8_t>(*v)};
+  }
+  return std::nullopt;
+}
+
+class Runner;
+
+class HeadlessShell : public Shell {
+ public:
+  explicit HeadlessShell(Runner& runner) : runner_(runner) {}
+  ModalResult showModal(Form& form) override;
+  ModalResult message(MessageKind kind, std::string_view title, std::string_view text,
+                      MessageButtons buttons) override;
+  std::optional<std::string> openFile(const FileDialogOptions& options) override;
+  std::optional<std::string> saveFile(const FileDialogOptions& options) override;
+  std::unique_ptr<PrintJob> print(std::string_view title) override;
+  void copyPicture(const RgbPicture& picture) override;
+
+ protected:
+  void setBusy(bool busy) override;
+
+ private:
+  Runner& runner_;
+};
+
+class Runner : public FormObserver {
+ public:
+  Runner(std::ostream& out, std::string programDir)
+      : out_(out), programDir_(std::move(programDir)), shell_(*this) {}
+  ~Runner() override {
+    if (observed_) observed_->removeObserver(this);
+  }
+
+  int run(std::string_view script, const HostFactory& makeHost);
+
+  // ---- Called by the shell.
+  ModalResult modal(Form& form);
+  ModalResult message(MessageKind kind, std::string_view title, std::string_view text,
+                      MessageButtons buttons);
+  std::optional<std::string> file(const FileDialogOptions& options, bool save);
+  std::unique_ptr<PrintJob> print(std::string_view title);
+  void say(const std::string& line) { out_ << line << '\n'; }
+  void cursor(bool busy) {
+    if (!finished_) say(busy ? "cursor busy" : "cursor normal");
+  }
+
+  void formChanged(Form& form, const Control* control, Property what) override {
+    if (control == nullptr && what == Property::Caption)
+      say("caption " + Shown(form.caption()));
+  }
+
+ private:
+  struct Reply {
+    ModalResult result;
+    int line;
+  };
+  struct PathReply {
+    std::optional<std::string> path;  // nullopt: cancel
+    std::string written;              // as the script gave it
+    int line;
+  };
+  struct When {
+    std::string form;
+    const Cmd* block;
+  };
+  struct ShownMessage {
+    MessageKind kind;
+    std::string title, text;
+  };
+
+  void exec(const Cmd& c);
+  void expect(const Cmd& c);
+  void show(const Cmd& c);
+  bool isAnswer(const Cmd& c) const {
+    return c.words.empty() || c.words[0] == "when" || c.words[0] == "reply" || c.words[0] == "reply-file" ||
+           c.words[0] == "reply-print";
+  }
+
+  Form& active() { return stack_.empty() ? host_->mainForm() : *stack_.back(); }
+  Form& formNamed(std::string_view className, int line);
+  // A control reference `NAME` or `FORM.NAME`: its form and its own name.
+  std::pair<Form*, std::string> ref(const std::string& word, int line);
+  // As ref, for acting: the form must be the active one and the control reachable.
+  std::pair<Form*, std::string> actOn(const std::string& word, int line, const char* verb);
+
+  std::string path(const std::string& p) const {
+    return p.empty() || p[0] == '/' ? p : JoinPath(programDir_, p);
+  }
+  void pass() { ++passed_; }
+  void fail(int line, const std::string& expected, const std::string& found) {
+    ++failed_;
+    say("FAIL line " + std::to_string(line) + ": expected " + expected + ", found " + found);
+  }
+  void afterTopLevel();
+  // Where an error happened: a script line, or the start-up / shutdown (line 0).
+  std::string where(int line) const {
+    return line > 0 ? "line " + std::to_string(line) : std::string(phase_);
+  }
+
+  std::ostream& out_;
+  std::string programDir_;
+  HeadlessShell shell_;
+  std::unique_ptr<ScenarioHost> host_;
+  Form* observed_ = nullptr;
+  bool shutDown_ = false;
+  std::vector<Form*> stack_;
+  std::deque<When> whens_;
+  std::deque<Reply> replies_;
+  std::deque<PathReply> files_;
+  std::deque<PathReply> prints_;
+  std::vector<ShownMessage> messages_;
+  size_t checkedMessages_ = 0;
+  int line_ = 0;  // the command running now
+  const char* phase_ = "at start-up";
+  int passed_ = 0, failed_ = 0;
+  // The run is over: what the program still asks (while it is torn down) is cancelled quietly.
+  bool finished_ = false;
+};
+
+// ---- Shell.
+
+ModalResult HeadlessShell::showModal(Form& form) { return runner_.modal(form); }
+ModalResult HeadlessShell::message(MessageKind kind, std::string_view title,
+                                   std::string_view text, MessageButtons buttons) {
+  return runner_.message(kind, title, text, buttons);
+}
+std::optional<std::string> HeadlessShell::openFile(const FileDialogOptions& options) {
+  return runner_.file(options, false);
+}
+std::optional<std::string> HeadlessShell::saveFile(const FileDialogOptions& options) {
+  return runner_.file(options, true);
+}
+std::unique_ptr<PrintJob> HeadlessShell::print(std::string_view title) {
+  return runner_.print(title);
+}
+void HeadlessShell::copyPicture(const RgbPicture& picture) {
+  runner_.say("clipboard picture " + std::to_string(picture.width) + " x " +
+              std::to_string(picture.height));
+}
+void HeadlessShell::setBusy(bool busy) { runner_.cursor(busy); }
+
+// A print job that writes a PDF and says so.
+class PdfPrintJob : public PrintJob {
+ public:
+  PdfPrintJob(Runner& runner, std::string file, std::string shownName)
+      : runner_(runner), file_(std::move(file)), shownName_(std::move(shownName)) {}
+  int pageWidth() const override { return PdfDocument::kPageWidth; }
+  int pageHeight() const override { return PdfDocument::kPageHeight; }
+  void textLine(std::string_view line) override {
+    doc_.textLine(line);
+    ++lines_;
+  }
+  void drawPicture(const RgbPicture& picture, int x, int y, int width, int height) override {
+    doc_.picture(picture, x, y, width, height);
+  }
+  bool end() override {
+    bool ok = doc_.write(file_);
+    runner_.say("print " + std::to_string(lines_) + " lines to " + shownName_ +
+                (ok ? "" : " (could not be written)"));
+    return ok;
+  }
+
+ private:
+  Runner& runner_;
+  std::string file_, shownName_;
+  PdfDocument doc_;
+  int lines_ = 0;
+};
+
+// ---- Answers.
+
+ModalResult Runner::modal(Form& form) {
+  if (finished_) return ModalResult::Cancel;
+  std::string name(form.className());
+  say("dialog " + name + " shown");
+  auto it = std::find_if(whens_.begin(), whens_.end(), [&](const When& w) { return w.form == name; });
+  if (it == whens_.end())
+    throw ScriptError(line_, "dialog " + name + " shown with no `when " + name + "` waiting");
+  const Cmd* block = it->block;
+  whens_.erase(it);
+  stack_.push_back(&form);
+  struct Pop {
+    std::vector<Form*>& s;
+    ~Pop() { s.pop_back(); }
+  } pop{stack_};
+  form.beginModal();
+  form.paintAll();  // the dialog appears
+  int saved = line_;
+  for (const Cmd& c : block->body) {
+    if (c.words.empty()) continue;
+    if (form.modalResult() != ModalResult::None)
+      throw ScriptError(c.line, name + " is closed already");
+    exec(c);
+  }
+  line_ = saved;
+  if (form.modalResult() == ModalResult::None)
+    throw ScriptError(block->line, name + " is still open at the end of its `when` block");
+  form.endModal();
+  ModalResult result = form.modalResult();
+  say("dialog " + name + " closed " + std::string(ModalResultName(result)));
+  return result;
+}
+
+ModalResult Runner::message(MessageKind kind, std::string_view title, std::string_view text,
+                            MessageButtons buttons) {
+  if (finished_) return ModalResult::Cancel;
+  messages_.push_back({kind, std::string(title), std::string(text)});
+  std::string shown = "message " + std::string(MessageKindName(kind)) + " " + Shown(title) + " " +
+                      Shown(text) + " -> ";
+  if (replies_.empty()) {
+    say(shown + "(no reply)");
+    throw ScriptError(line_, "message box " + Shown(title) + " shown with no reply waiting");
+  }
+  Reply r = replies_.front();
+  replies_.pop_front();
+  std::vector<ModalResult> offered;
+  switch (EffectiveButtons(kind, buttons)) {
+    case MessageButtons::Ok: offered = {ModalResult::Ok}; break;
+    case MessageButtons::OkCancel: offered = {ModalResult::Ok, ModalResult::Cancel}; break;
+    case MessageButtons::YesNo: offered = {ModalResult::Yes, ModalResult::No}; break;
+    default: offered = {ModalResult::Yes, ModalResult::No, ModalResult::Cancel}; break;
+  }
+  if (std::find(offered.begin(), offered.end(), r.result) == offered.end()) {
+    std::string list;
+    for (ModalResult m : offered) list += (list.empty() ? "" : ", ") + std::string(ModalResultName(m));
+    say(shown + "(no fitting reply)");
+    throw ScriptError(r.line, "reply " + std::string(ModalResultName(r.result)) +
+                                  " does not fit a box offering " + list);
+  }
+  say(shown + std::string(ModalResultName(r.result)));
+  return r.result;
+}
+
+std::optional<std::string> Runner::file(const FileDialogOptions& options, bool save) {
+  if (finished_) return std::nullopt;
+  std::string shown = std::string(save ? "save" : "open") + " dialog " + Shown(options.title) + " -> ";
+  if (files_.empty()) {
+    say(shown + "(no reply)");
+    throw ScriptError(line_, "file dialog " + Shown(options.title) + " shown with no reply-file waiting");
+  }
+  PathReply r = files_.front();
+  files_.pop_front();
+  say(shown + (r.path ? Quote(r.written) : "cancel"));
+  return r.path;
+}
+
+std::unique_ptr<PrintJob> Runner::print(std::string_view title) {
+  if (finished_) return nullptr;
+  std::string shown = "print dialog " + Shown(title) + " -> ";
+  if (prints_.empty()) {
+    say(shown + "(no reply)");
+    throw ScriptError(line_, "print dialog shown with no reply-print waiting");
+  }
+  PathReply r = prints_.front();
+  prints_.pop_front();
+  say(shown + (r.path ? Quote(r.written) : "cancel"));
+  if (!r.path) return nullptr;
+  return std::make_unique<PdfPrintJob>(*this, *r.path, r.written);
+}
+
+// ---- Controls.
+
+Form& Runner::formNamed(std::string_view className, int line) {
+  for (auto it = stack_.rbegin(); it != stack_.rend(); ++it)
+    if ((*it)->className() == className) return **it;
+  if (host_->mainForm().className() == className) return host_->mainForm();
+  if (Form* f = host_->form(className)) return *f;
+  throw ScriptError(line, "no form " + std::string(className));
+}
+
+std::pair<Form*, std::string> Runner::ref(const std::string& word, int line) {
+  Form* form = &active();
+  std::string name = word;
+  if (size_t dot = word.find('.'); dot != std::string::npos) {
+    form = &formNamed(word.substr(0, dot), line);
+    name = word.substr(dot + 1);
+  }
+  const Control* c = form->find(name);
+  if (!c) throw ScriptError(line, "no control " + name + " on " + std::string(form->className()));
+  return {form, c->name};
+}
+
+std::pair<Form*, std::string> Runner::actOn(const std::string& word, int line, const char* verb) {
+  auto [form, name] = ref(word, line);
+  if (form != &active())
+    throw ScriptError(line, "cannot " + std::string(verb) + " " + name + ": " +
+                                std::string(form->className()) + " is not the active window");
+  if (form == &host_->mainForm() && shutDown_)
+    throw ScriptError(line, "cannot " + std::string(verb) + " " + name + ": the main window is closed");
+  for (const Control* c = form->find(name); c; c = c->parent.empty() ? nullptr : form->find(c->parent)) {
+    std::string why = !c->enabled ? "disabled" : !c->visible ? "hidden" : "";
+    if (why.empty()) continue;
+    std::string what = c->name == name ? "it is " + why : "its parent " + c->name + " is " + why;
+    throw ScriptError(line, "cannot " + std::string(verb) + " " + name + ": " + what);
+  }
+  return {form, name};
+}
+
+// ---- Commands.
+
+void Runner::exec(const Cmd& c) {
+  if (c.words.empty()) return;
+  int saved = line_;
+  line_ = c.line;
+  const std::string& v = c.words[0];
+  if (v == "click") {
+    auto [f, n] = actOn(c.words[1], c.line, "click");
+    f->click(n);
+  } else if (v == "dblclick") {
+    auto [f, n] = actOn(c.words[1], c.line, "double-click");
+    f->dblClick(n);
+  } else if (v == "mousedown") {
+    auto [f, n] = actOn(c.words[1], c.line, "press the mouse on");
+    MouseButton b = MouseButton::Left;
+    if (c.words.size() == 5) {
+      if (c.words[4] == "right") b = MouseButton::Right;
+      else if (c.words[4] != "left") throw ScriptError(c.line, "mouse button is left or right");
+    }
+    f->mouseDown(n, b, Number(c, 2), Number(c, 3));
+  } else if (v == "set") {
+    auto [f, n] = actOn(c.words[1], c.line, "type into");
+    ControlKind k = f->control(n).kind;
+    if (k != ControlKind::Edit && k != ControlKind::Memo && k != ControlKind::ComboBox &&
+        k != ControlKind::NumberBox)
+      throw ScriptError(c.line, "cannot type into " + n + ": a " + std::string(ControlKindName(k)));
+    std::string text = Utf8ToCp1252(c.words[2]);
+    if (k == ControlKind::Memo) text = LineBreaks(text);
+    f->type(n, text);
+  } else if (v == "check" || v == "uncheck") {
+    auto [f, n] = actOn(c.words[1], c.line, v.c_str());
+    ControlKind k = f->control(n).kind;
+    if (k != ControlKind::CheckBox && k != ControlKind::RadioButton)
+      throw ScriptError(c.line, "cannot " + v + " " + n + ": a " + std::string(ControlKindName(k)));
+    if (k == ControlKind::RadioButton && v == "uncheck")
+      throw ScriptError(c.line, "a radio button is unchecked by checking another one");
+    f->userCheck(n, v == "check");
+  } else if (v == "select") {
+    auto [f, n] = actOn(c.words[1], c.line, "select in");
+    const Control& ctl = f->control(n);
+    if (ctl.kind != ControlKind::ListBox && ctl.kind != ControlKind::ComboBox &&
+        ctl.kind != ControlKind::Notebook)
+      throw ScriptError(c.line, "cannot select in " + n + ": a " + std::string(ControlKindName(ctl.kind)));
+    int index = -1;
+    const std::string& item = c.words[2];
+    if (item.size() > 1 && item[0] == '#') {
+      auto i = ParseInt(item.substr(1));
+      if (!i) throw ScriptError(c.line, "`" + item + "` is not an item index");
+      index = *i;
+    } else {
+      std::string want = Utf8ToCp1252(item);
+      for (size_t i = 0; i < ctl.items.size() && index < 0; ++i)
+        if (ctl.items[i] == want) index = static_cast<int>(i);
+    }
+    if (index < 0 || index >= static_cast<int>(ctl.items.size()))
+      throw ScriptError(c.line, "no item " + Quote(item) + " in " + n);
+    f->select(n, index);
+  } else if (v == "focus") {
+    auto [f, n] = actOn(c.words[1], c.line, "focus");
+    if (!Form::TakesFocus(f->control(n).kind))
+      throw ScriptError(c.line, n + " cannot take the focus");
+    f->focus(n);
+  } else if (v == "paint") {
+    auto [f, n] = ref(c.words[1], c.line);
+    f->paint(n);
+  } else if (v == "when") {
+    whens_.push_back({c.words[1], &c});
+  } else if (v == "reply") {
+    static const std::pair<const char*, ModalResult> kReplies[] = {
+        {"OK", ModalResult::Ok}, {"Cancel", ModalResult::Cancel}, {"Yes", ModalResult::Yes},
+        {"No", ModalResult::No}};
+    std::optional<ModalResult> r;
+    for (auto& [word, result] : kReplies)
+      if (c.words[1] == word) r = result;
+    if (!r) throw ScriptError(c.line, "reply is OK, Cancel, Yes or No");
+    replies_.push_back({*r, c.line});
+  } else if (v == "reply-file" || v == "reply-print") {
+    PathReply r{std::nullopt, c.words[1], c.line};
+    if (c.words[1] != "cancel") r.path = path(c.words[1]);
+    (v == "reply-file" ? files_ : prints_).push_back(r);
+  } else if (v == "close") {
+    if (stack_.empty()) throw ScriptError(c.line, "`close` outside a dialog");
+    stack_.back()->setModalResult(ModalResult::Cancel);
+  } else if (v == "expect") {
+    expect(c);
+  } else if (v == "show" || v == "save") {
+    show(c);
+  }
+  line_ = saved;
+}
+
+void Runner::expect(const Cmd& c) {
+  const std::string& what = c.words[1];
+  auto need = [&](size_t min, size_t max) {
+    size_t n = c.words.size() - 2;
+    if (n < min || n > max) throw ScriptError(c.line, "wrong number of words for `expect " + what + "`");
+  };
+  if (what == "caption") {
+    need(1, 1);
+    std::string found = Cp1252ToUtf8(host_->mainForm().caption());
+    if (found == c.words[2]) pass();
+    else fail(c.line, "caption " + Quote(c.words[2]), Quote(found));
+  } else if (what == "enabled" || what == "disabled" || what == "visible" || what == "hidden" ||
+             what == "checked" || what == "unchecked") {
+    need(1, 1000);
+    for (size_t i = 2; i < c.words.size(); ++i) {
+      auto [f, n] = ref(c.words[i], c.line);
+      const Control& ctl = f->control(n);
+      bool state, want;
+      const char *yes, *no;
+      if (what == "enabled" || what == "disabled") {
+        state = ctl.enabled, want = what == "enabled", yes = "enabled", no = "disabled";
+      } else if (what == "visible" || what == "hidden") {
+        state = ctl.visible, want = what == "visible", yes = "visible", no = "hidden";
+      } else {
+        state = ctl.checked, want = what == "checked", yes = "checked", no = "unchecked";
+      }
+      if (state == want) pass();
+      else fail(c.line, c.words[i] + " " + what, state ? yes : no);
+    }
+  } else if (what == "text") {
+    need(2, 2);
+    auto [f, n] = ref(c.words[2], c.line);
+    const Control& ctl = f->control(n);
+    std::string want = ctl.kind == ControlKind::Memo ? LineBreaks(c.words[3]) : c.words[3];
+    std::string found = Cp1252ToUtf8(ctl.text);
+    if (found == want) pass();
+    else fail(c.line, "text of " + c.words[2] + " " + Quote(want), Quote(found));
+  } else if (what == "items") {
+    need(1, 100000);
+    auto [f, n] = ref(c.words[2], c.line);
+    std::vector<std::string> want(c.words.begin() + 3, c.words.end());
+    std::vector<std::string> found;
+    for (const std::string& s : f->items(n)) found.push_back(Cp1252ToUtf8(s));
+    auto list = [](const std::vector<std::string>& v) {
+      std::string s;
+      for (const std::string& i : v) s += (s.empty() ? "" : " ") + Quote(i);
+      return s.empty() ? std::string("no items") : s;
+    };
+    if (found == want) pass();
+    else fail(c.line, "items of " + c.words[2] + " " + list(want), list(found));
+  } else if (what == "message") {
+    need(3, 3);
+    std::string want = c.words[2] + " " + Quote(c.words[3]) + " " + Quote(c.words[4]);
+    if (checkedMessages_ >= messages_.size()) {
+      fail(c.line, "message " + want, "no message");
+      return;
+    }
+    const ShownMessage& m = messages_[checkedMessages_++];
+    std::string found = std::string(MessageKindName(m.kind)) + " " + Shown(m.title) + " " + Shown(m.text);
+    if (found == want) pass();
+    else fail(c.line, "message " + want, found);
+  } else if (what == "no-message") {
+    need(0, 0);
+    if (checkedMessages_ >= messages_.size()) {
+      pass();
+      return;
+    }
+    const ShownMessage& m = messages_[checkedMessages_];
+    fail(c.line, "no message",
+         std::to_string(messages_.size() - checkedMessages_) + " unchecked, the first " +
+             std::string(MessageKindName(m.kind)) + " " + Shown(m.title) + " " + Shown(m.text));
+    checkedMessages_ = messages_.size();
+  } else if (what == "surface-text" || what == "no-surface-text" || what == "kanji" ||
+             what == "pixel") {
+    const Surface* s = host_->surface();
+    if (!s) throw ScriptError(c.line, "this program has no drawing surface");
+    if (what == "no-surface-text") {
+      need(0, 0);
+      if (s->drawn().empty()) pass();
+      else fail(c.line, "nothing drawn", std::to_string(s->drawn().size()) + " items, the first " + s->drawn()[0].Describe());
+      return;
+    }
+    if (what == "pixel") {
+      need(3, 3);
+      int x = Number(c, 2), y = Number(c, 3);
+      auto want = ParseColour(c.words[4]);
+      if (!want) throw ScriptError(c.line, "colour is white, black, red or #RRGGBB");
+      Rgb found = s->Pixel(x, y);
+      if (found == *want) pass();
+      else fail(c.line, "pixel " + std::to_string(x) + " " + std::to_string(y) + " " + ColourName(*want), ColourName(found));
+      return;
+    }
+    if (what == "surface-text") {
+      need(3, 3);
+      int x = Number(c, 2), y = Number(c, 3);
+      std::string want = Utf8ToCp1252(c.words[4]);
+      std::vector<std::string> here, elsewhere;
+      for (const DrawnItem& d : s->drawn()) {
+        if (d.kind != DrawnItem::Kind::Text) continue;
+        if (d.x == x && d.y == y) {
+          if (d.text == want) {
+            pass();
+            return;
+          }
+          here.push_back(d.Describe());
+        } else if (d.text == want) {
+          elsewhere.push_back(d.Describe());
+        }
+      }
+      std::string found = !here.empty() ? here[0] : !elsewhere.empty() ? elsewhere[0] : "no such text";
+      fail(c.line, "text " + std::to_string(x) + " " + std::to_string(y) + " " + Quote(c.words[4]), found);
+      return;
+    }
+    need(3, 4);  // kanji
+    int x = Number(c, 2), y = Number(c, 3), number = Number(c, 4);
+    int scale = c.words.size() > 5 ? Number(c, 5) : 100;
+    DrawnItem want;
+    want.kind = DrawnItem::Kind::Kanji;
+    want.x = x, want.y = y, want.number = number, want.scale = scale;
+    std::string found = "no such kanji";
+    for (const DrawnItem& d : s->drawn()) {
+      if (d.kind != DrawnItem::Kind::Kanji) continue;
+      if (d.x == x && d.y == y && d.number == number && d.scale == scale) {
+        pass();
+        return;
+      }
+      if ((d.x == x && d.y == y) || d.number == number) found = d.Describe();
+    }
+    fail(c.line, want.Describe(), found);
+  } else if (what == "file") {
+    need(2, 3);
+    std::string p = path(c.words[2]);
+    const std::string& test = c.words[3];
+    auto onDisk = ResolvePath(p);
+    if (test == "exists" || test == "missing") {
+      need(2, 2);
+      bool exists = onDisk && FileExists(*onDisk);
+      if (exists == (test == "exists")) pass();
+      else fail(c.line, "file " + c.words[2] + " " + test, exists ? "it exists" : "it is missing");
+    } else if (test == "size") {
+      need(3, 3);
+      long long want = Number(c, 4);
+      long long size = onDisk ? FileSize(*onDisk) : -1;
+      if (size == want) pass();
+      else fail(c.line, "file " + c.words[2] + " size " + std::to_string(want),
+                size < 0 ? "it is missing" : "size " + std::to_string(size));
+    } else {
+      throw ScriptError(c.line, "expect file PATH exists, missing or size N");
+    }
+  } else if (what == "file-text") {
+    need(2, 2);
+    std::string want = LineBreaks(c.words[3]);
+    auto onDisk = ResolvePath(path(c.words[2]));
+    auto bytes = onDisk ? ReadWholeFile(*onDisk) : std::nullopt;
+    if (!bytes) {
+      fail(c.line, "file-text " + c.words[2] + " " + Quote(c.words[3]), "it is missing");
+    } else if (*bytes == want) {
+      pass();
+    } else {
+      std::string found;
+      for (char ch : *bytes) found += ch == '\n' ? std::string("\\n") : std::string(1, ch);
+      fail(c.line, "file-text " + c.words[2] + " " + Quote(c.words[3]), Quote(found));
+    }
+  } else {
+    throw ScriptError(c.line, "unknown expectation `" + what + "`");
+  }
+}
+
+void Runner::show(const Cmd& c) {
+  const std::string& what = c.words[1];
+  if (c.words[0] == "save") {
+    // save surface FILE.png / save image FILE.png
+    if (c.words.size() != 3) throw ScriptError(c.line, "save surface FILE or save image FILE");
+    const RgbImage* image = nullptr;
+    if (what == "surface") {
+      if (const Surface* s = host_->surface()) image = &s->image();
+    } else if (what == "image") {
+      image = host_->picture();
+    } else {
+      throw ScriptError(c.line, "save surface FILE or save image FILE");
+    }
+    if (!image || image->empty()) {
+      fail(c.line, "a picture to save", "none");
+    } else if (!WritePng(*image, path(c.words[2]))) {
+      fail(c.line, c.words[2] + " written", "it could not be written");
+    }
+    return;
+  }
+  if (what == "surface") {
+    if (c.words.size() != 2) throw ScriptError(c.line, "show surface takes no more words");
+    const Surface* s = host_->surface();
+    if (!s) throw ScriptError(c.line, "this program has no drawing surface");
+    for (const DrawnItem& d : s->drawn()) say(d.Describe());
+  } else if (what == "form") {
+    Form& f = c.words.size() > 2 ? formNamed(c.words[2], c.line) : active();
+    say("form " + std::string(f.className()) + " " + Shown(f.caption()));
+    for (const Control& ctl : f.controls()) {
+      if (ctl.kind == ControlKind::MenuItem) continue;
+      say("  " + ctl.name + " " + std::string(ControlKindName(ctl.kind)) + " " +
+          (ctl.enabled ? "enabled" : "disabled") + " " + (ctl.visible ? "visible" : "hidden") +
+          " " + (ctl.checked ? "checked" : "unchecked") + " " + Shown(ctl.text));
+    }
+  } else if (what == "menus") {
+    if (c.words.size() != 2) throw ScriptError(c.line, "show menus takes no more words");
+    Form& f = host_->mainForm();
+    std::function<void(const std::string&, int)> walk = [&](const std::string& parent, int depth) {
+      for (const std::string& n : f.menuChildren(parent)) {
+        const Control& m = f.control(n);
+        std::string indent(2 * depth, ' ');
+        if (m.desc->options.separator || m.text == "-") {
+          say(indent + n + " -");
+          continue;
+        }
+        say(indent + n + " " + Shown(m.text) + " " + (m.enabled ? "enabled" : "disabled") + " " +
+            (m.checked ? "checked" : "unchecked") + " " + (m.visible ? "visible" : "hidden"));
+        walk(n, depth + 1);
+      }
+    };
+    walk("", 0);
+  } else {
+    throw ScriptError(c.line, "show surface, show form [FORM] or show menus");
+  }
+}
+
+void Runner::afterTopLevel() {
+  if (!shutDown_ && host_ && host_->closeRequested()) {
+    shutDown_ = true;
+    phase_ = "at shutdown";
+    host_->shutDown();
+  }
+}
+
+int Runner::run(std::string_view script, const HostFactory& makeHost) {
+  bool error = false;
+  try {
+    std::vector<Cmd> cmds = ParseScript(script);
+    size_t i = 0;
+    // Answers given before the first other command are there for the start-up already.
+    for (; i < cmds.size() && isAnswer(cmds[i]); ++i) {
+      for (const std::string& e : cmds[i].echo) say("> " + e);
+      exec(cmds[i]);
+    }
+    line_ = 0;
+    host_ = makeHost(shell_, programDir_);
+    host_->startUp();
+    host_->mainForm().paintAll();  // the main window appears
+    observed_ = &host_->mainForm();
+    observed_->addObserver(this);
+    say("caption " + Shown(observed_->caption()));
+    for (; i < cmds.size(); ++i) {
+      for (const std::string& e : cmds[i].echo) say("> " + e);
+      exec(cmds[i]);
+      afterTopLevel();
+    }
+    line_ = 0;
+    for (const When& w : whens_) fail(w.block->line, "dialog " + w.form + " shown", "it was not");
+    for (const Reply& r : replies_)
+      fail(r.line, "a message box for reply " + std::string(ModalResultName(r.result)), "none");
+    for (const PathReply& r : files_) fail(r.line, "a file dialog for " + Quote(r.written), "none");
+    for (const PathReply& r : prints_) fail(r.line, "a print dialog for " + Quote(r.written), "none");
+    if (!shutDown_) {
+      shutDown_ = true;
+      phase_ = "at shutdown";
+      host_->shutDown();
+    }
+  } catch (const ScriptError& e) {
+    error = true;
+    say("ERROR " + where(e.line) + ": " + e.what());
+  } catch (const std::exception& e) {
+    error = true;
+    say("ERROR " + where(line_) + ": program error: " + e.what());
+  }
+  finished_ = true;
+  say(std::to_string(passed_) + " passed, " + std::to_string(failed_) + " failed");
+  return error ? 2 : failed_ > 0 ? 1 : 0;
+}
+
+}  // namespace
+
+int RunScenario(std::string_view script, std::ostream& out, const std::string& programDir,
+                const HostFactory& makeHost) {
+  Runner runner(out, programDir);
+  return runner.run(script, makeHost);
+}
+
+}  // namespace zanbex

@@ -1,0 +1,13 @@
+// The windowed front end, present when the program is built with Qt (target zanbex_qt).
+#pragma once
+
+#include <string>
+
+namespace zanbex {
+
+// Opens the main window on the program directory `programDir` (already the working directory),
+// runs it until it is closed and returns the program's exit code. `argc` and `argv` go to the
+// GUI toolkit, which may take its own options from them.
+int RunQtWindow(int argc, char** argv, const std::string& programDir);
+
+}  // namespace zanbex

@@ -1,0 +1,92 @@
+// zanbex-kanji: prints records of the KANJI dictionary with their glyphs.
+//
+//   zanbex-kanji [--dict KANJIS.DAT] [--png FILE] N...
+//
+// Each record's fields and its glyph as 24 lines of '#' (ink) and '.'; with --png the KANJI
+// details of the first N are drawn on a drawing surface and written as PNG. The dictionary is
+// looked for in the working directory, then in $ZANBEX_SHARE and the data directories.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "kanji/dictionary.h"
+#include "kanji/jis.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+#include "view/surface.h"
+
+namespace zanbex {
+namespace {
+
+std::string FindDictionary() {
+  std::vector<std::string> dirs{"."};
+  if (const char* share = std::getenv("ZANBEX_SHARE"); share != nullptr && *share != 0)
+    dirs.emplace_back(share);
+  dirs.emplace_back(ZANBEX_SHARE_DIR);
+  dirs.emplace_back(ZANBEX_INSTALLED_SHARE_DIR);
+  for (const std::string& d : dirs)
+    if (auto p = ResolvePath(JoinPath(d, kKanjiDictionaryName))) return *p;
+  return {};
+}
+
+int Usage() {
+  std::fprintf(stderr, "usage: zanbex-kanji [--dict KANJIS.DAT] [--png FILE] N...\n");
+  return 2;
+}
+
+int Run(int argc, char** argv) {
+  std::string dictPath, pngPath;
+  std::vector<int32_t> numbers;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if ((a == "--dict" || a == "--png") && i + 1 < argc) {
+      (a == "--dict" ? dictPath : pngPath) = argv[++i];
+    } else if (auto n = ParseInt(a)) {
+      numbers.push_back(*n);
+    } else {
+      return Usage();
+    }
+  }
+  if (numbers.empty()) return Usage();
+  if (dictPath.empty()) dictPath = FindDictionary();
+  KanjiDictionary dict;
+  if (dictPath.empty() || !dict.OpenFile(dictPath)) {
+    std::fprintf(stderr, "zanbex-kanji: cannot open the KANJI dictionary %s\n",
+                 dictPath.empty() ? kKanjiDictionaryName : dictPath.c_str());
+    return 1;
+  }
+  int status = 0;
+  for (int32_t n : numbers) {
+    if (!dict.ReadKanji(n)) {
+      std::printf("%d: no such KANJI (the dictionary holds 1 to %d)\n\n", n, dict.NumRec() - 1);
+      status = 1;
+      continue;
+    }
+    const KanjiRecord& r = dict.Current();
+    std::printf("%d %s\n", n, Utf8OfKanjiNumber(n).c_str());
+    for (const std::string& line : KanjiDetailLines(r, n))
+      std::printf("  %s\n", Cp1252ToUtf8(line).c_str());
+    for (int row = 1; row <= 24; ++row) {
+      std::string text;
+      for (int col = 1; col <= 24; ++col) text += GlyphBit(r.Glyph, row, col) ? '#' : '.';
+      std::printf("%s\n", text.c_str());
+    }
+    std::printf("\n");
+  }
+  if (!pngPath.empty()) {
+    Surface surface;
+    KanjiCanvas canvas{&surface, nullptr, {}};
+    ShowKanjiDetails(dict, canvas, static_cast<int16_t>(numbers.front()), 10, 40);
+    if (!surface.SavePng(pngPath)) {
+      std::fprintf(stderr, "zanbex-kanji: cannot write %s\n", pngPath.c_str());
+      return 1;
+    }
+  }
+  return status;
+}
+
+}  // namespace
+}  // namespace zanbex
+
+int main(int argc, char** argv) { return zanbex::Run(argc, argv); }

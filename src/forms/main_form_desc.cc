@@ -1,0 +1,144 @@
+#include "forms/main_form_desc.h"
+
+namespace zanbex {
+
+namespace {
+
+ControlDesc Menu(std::string_view name, std::string_view caption, ControlOptions o = {}) {
+  return {ControlKind::MenuItem, name, caption, {}, o};
+}
+
+ControlDesc Item(std::string_view parent, std::string_view name, std::string_view caption,
+                 ControlOptions o = {}) {
+  o.parent = parent;
+  return {ControlKind::MenuItem, name, caption, {}, o};
+}
+
+ControlDesc Separator(std::string_view parent, std::string_view name) {
+  return {ControlKind::MenuItem, name, "-", {}, {.parent = parent, .separator = true}};
+}
+
+// The record buttons: a column at the left, all disabled at start.
+ControlDesc RecordButton(std::string_view name, std::string_view caption, int row) {
+  return {ControlKind::Button, name, caption, {9, 4 + 26 * row, 81, 25}, {.enabled = false}};
+}
+
+constexpr ControlOptions kDisabledCheck{.checkItem = true, .enabled = false};
+
+}  // namespace
+
+const FormDesc kMainForm{
+    "TMainForm",
+    "Zanbex",
+    {539, 428},
+    {"MS Sans Serif", 13},
+    {
+        RecordButton("FindPrevButton", "Find Prev", 0),
+        RecordButton("FindNextButton", "Find Next", 1),
+        RecordButton("TextFileButton", "Text File", 2),
+        RecordButton("MapButton", "Map", 3),
+        RecordButton("OshigataButton", "Oshigata", 4),
+        RecordButton("GeneButton", "Genealogy", 5),
+        RecordButton("EditButton", "Edit", 6),
+        RecordButton("DeleteButton", "Delete", 7),
+        {ControlKind::Label, "Label1", "Files:", {4, 212, 40, 16}, {.visible = false}},
+        {ControlKind::ListBox, "oshi_files", "", {1, 228, 99, 139}, {.visible = false}},
+        {ControlKind::CheckBox, "CheckBox1", "Shrink", {9, 402, 80, 17},
+         {.visible = false, .fontSize = 16, .onClick = "SstretchRatioOnOff"}},
+        {ControlKind::ScrollBox, "ScrollBox1", "", {100, 1, 520, 422}},
+        {ControlKind::ImageBox, "Image2", "", {0, 0, 610, 900},
+         {.parent = "ScrollBox1", .visible = false}},
+        {ControlKind::ImageBox, "MultiImage1", "", {0, 0, 515, 421}, {.parent = "ScrollBox1"}},
+
+        Menu("File1", "&File"),
+        Item("File1", "OpenDatabase", "&Open/Create Database..."),
+        Separator("File1", "N1"),
+        Item("File1", "DeleteDatabase", "&Delete the current database", {.enabled = false}),
+        Separator("File1", "N2"),
+        Item("File1", "OpenImage1", "Open &Image..."),
+        Item("File1", "SaveImage1", "Save I&mage..."),
+        Item("File1", "Copyimagetoclipboard1", "&Copy image to clipboard",
+             {.onClick = "Copy1Click"}),
+        Separator("File1", "N3"),
+        Item("File1", "PrintScreen", "&Print screen..."),
+        Separator("File1", "N4"),
+        Item("File1", "Exit", "E&xit"),
+
+        Menu("Add", "&Add", {.enabled = false}),
+        Menu("Find", "F&ind", {.enabled = false}),
+
+        Menu("List1", "&List"),
+        Item("List1", "SortList", "S&ort the current list...", {.enabled = false}),
+        Separator("List1", "N5"),
+        Item("List1", "ViewList", "&View the current list", {.enabled = false}),
+        Item("List1", "includeNENGO", "   include &NENGO", kDisabledCheck),
+        Item("List1", "includeSENSEI", "   include S&ENSEI/father", kDisabledCheck),
+        Item("List1", "includeSchool", "   include S&chool/Misc", kDisabledCheck),
+        Item("List1", "includeRemarks", "   include &Remarks", kDisabledCheck),
+        Separator("List1", "N6"),
+        Item("List1", "LoadList", "&Load list...", {.enabled = false}),
+        Item("List1", "LoadListSkip", "   &Skip duplicates", {.checkItem = true, .checked = true}),
+        Item("List1", "LoadListReplace", "   Replace &duplicates", {.checkItem = true}),
+        Item("List1", "LoadListLoad", "   &Load duplicates", {.checkItem = true}),
+        Separator("List1", "N7"),
+        Item("List1", "PrintList", "&Print list..."),
+
+        Menu("Tools1", "&Tools"),
+        Item("Tools1", "CountRecords", "&Count records", {.enabled = false}),
+        Separator("Tools1", "N8"),
+        Item("Tools1", "FindKANJI", "&Find KANJI..."),
+        Item("Tools1", "FindSSKANJI", "Find &sword-specific KANJI..."),
+        Item("Tools1", "KanjiPage", "View KANJI in &groups..."),
+        Item("Tools1", "KANJIpractice", "KANJI &practice..."),
+        Separator("Tools1", "N9"),
+        Item("Tools1", "TextSearch", "Search the T&XT files..."),
+        Item("Tools1", "NENGO", "&NENGO..."),
+        Item("Tools1", "Translate", "&Translate..."),
+        Item("Tools1", "Viewmap1", "&View Japan map"),
+        Separator("Tools1", "N10"),
+        Item("Tools1", "EditSSwords", "Edit sword-specific &words list"),
+        Item("Tools1", "EditSSKANJI", "Edit sword-specific &KANJI list"),
+        Item("Tools1", "edit_oshilist", "Edit &OSHIGATA file list"),
+        Item("Tools1", "ChangeOshiDir", "&Change the default oshigata directory..."),
+        Item("Tools1", "edit_maplist", "Edit &map file list"),
+        Item("Tools1", "Searchandreplace1", "S&earch and replace...", {.visible = false}),
+        Separator("Tools1", "N11"),
+        Item("Tools1", "Rebuild", "&Rebuild indexes", {.enabled = false}),
+
+        Menu("About", "A&bout"),
+    },
+    {.colour = 0xFFFFFF},
+};
+
+const FormDesc kNENGODialog{
+    "TNENGODialog",
+    "",
+    {358, 118},
+    {"System", 13},
+    {
+        {ControlKind::Label, "Label1", "", {6, 12, 343, 16}},
+        {ControlKind::Edit, "Edit1", "", {6, 36, 343, 24}, {.maxLength = 80, .upperCase = true}},
+        {ControlKind::Button, "NENGOOKButton", "OK", {66, 78, 77, 27},
+         {.modalResult = ModalResult::Ok, .isDefault = true}},
+        {ControlKind::Button, "NENGOCanButton", "Cancel", {204, 78, 79, 27},
+         {.modalResult = ModalResult::Cancel, .isCancel = true}},
+    },
+    {.fixed = true, .activeControl = "Edit1"},
+};
+
+const FormDesc kAboutBox{
+    "TAboutBox",
+    "About",
+    {298, 180},
+    {"MS Sans Serif", 13},
+    {
+        {ControlKind::ImageBox, "ProgramIcon", "", {16, 16, 64, 64}},
+        {ControlKind::Label, "ProductName", kProgramTitle, {96, 24, 190, 16}, {.bold = true}},
+        {ControlKind::Label, "Version", kProgramVersion, {96, 48, 190, 16}},
+        {ControlKind::Button, "OKButton", "OK", {111, 140, 77, 27},
+         {.modalResult = ModalResult::Ok, .isDefault = true, .isCancel = true}},
+    },
+    {.fixed = true},
+};
+
+}  // namespace zanbex

@@ -1,0 +1,45 @@
+// Descriptions of the main window (TMainForm), the one-line input dialog (TNENGODialog) and the
+// About box (TAboutBox), and the main window's tables of which controls change state when.
+#pragma once
+
+#include <array>
+#include <span>
+#include <string_view>
+
+#include "forms/form.h"
+
+namespace zanbex {
+
+extern const FormDesc kMainForm;
+extern const FormDesc kNENGODialog;
+extern const FormDesc kAboutBox;
+
+inline constexpr std::string_view kProgramTitle = "Zanbex swordsmith database";
+inline constexpr std::string_view kProgramVersion = "V6.00a";
+
+// The eight record buttons, disabled by DisableRecordButtons.
+inline constexpr std::array<std::string_view, 8> kRecordButtons{
+    "FindNextButton", "FindPrevButton", "EditButton",    "DeleteButton",
+    "GeneButton",     "OshigataButton", "TextFileButton", "MapButton"};
+
+// The four include items of the List menu, in the order of the settings file.
+inline constexpr std::array<std::string_view, 4> kIncludeItems{
+    "includeNENGO", "includeSENSEI", "includeSchool", "includeRemarks"};
+
+// The three duplicate options of Load list, one of them checked.
+inline constexpr std::array<std::string_view, 3> kDuplicateOptions{
+    "LoadListSkip", "LoadListReplace", "LoadListLoad"};
+
+// What a database opened (ChooseDatabase) enables.
+inline constexpr std::array<std::string_view, 12> kEnabledWhenDatabaseOpened{
+    "Add",           "CountRecords",  "SortList",       "ViewList",
+    "includeNENGO",  "includeSENSEI", "includeSchool",  "includeRemarks",
+    "LoadList",      "DeleteDatabase", "Find",          "Rebuild"};
+
+// After the current database was deleted: enabled, and disabled.
+inline constexpr std::array<std::string_view, 6> kEnabledWhenDatabaseDeleted{
+    "SortList", "ViewList", "includeNENGO", "includeSENSEI", "includeSchool", "includeRemarks"};
+inline constexpr std::array<std::string_view, 6> kDisabledWhenDatabaseDeleted{
+    "Add", "CountRecords", "LoadList", "DeleteDatabase", "Find", "Rebuild"};
+
+}  // namespace zanbex

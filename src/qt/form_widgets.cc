@@ -1,0 +1,824 @@
+#include "qt/form_widgets.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QTimer>
+#include <climits>
+#include <cmath>
+
+#include "qt/picture_view.h"
+#include "qt/qt_text.h"
+#include "view/surface.h"
+
+namespace zanbex {
+
+QFont QtFont(std::string_view family, int pixels, bool bold) {
+  QFont font;
+  if (family == "MS Sans Serif" || family == "System" || family.empty()) {
+    font.setFamily("DejaVu Sans");
+    font.setStyleHint(QFont::SansSerif);
+  } else {
+    font.setFamily(ToQt(family));
+  }
+  font.setPixelSize(std::max(6, int(std::lround(pixels * 0.85))));
+  font.setBold(bold);
+  return font;
+}
+
+void CentreOnScreen(QWidget* window) {
+  QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  const QSize size = window->frameGeometry().size().expandedTo(window->size());
+  window->move(area.x() + (area.width() - size.width()) / 2,
+               area.y() + (area.height() - size.height()) / 2);
+}
+
+namespace {
+
+MouseButton ModelButton(Qt::MouseButton b) {
+  if (b == Qt::RightButton) return MouseButton::Right;
+  if (b == Qt::MiddleButton) return MouseButton::Middle;
+  return MouseButton::Left;
+}
+
+QColor ModelColour(int32_t colour) {
+  return QColor((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
+}
+
+// The text of a memo as the model holds it: lines joined by '\n'.
+std::string MemoText(const QPlainTextEdit* memo) { return FromQt(memo->toPlainText()); }
+
+}  // namespace
+
+// Reports focus changes of a control's widget to the model.
+class FocusWatcher : public QObject {
+ public:
+  FocusWatcher(FormWidgets& owner, std::string name, QObject* parent)
+      : QObject(parent), owner_(owner), name_(std::move(name)) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::FocusIn && owner_.updating_ == 0 &&
+        owner_.form_.focused() != name_) {
+      owner_.form_.focus(name_);
+      owner_.afterUserAction();
+    }
+    return false;
+  }
+
+ private:
+  FormWidgets& owner_;
+  std::string name_;
+};
+
+// A paint box or image box: its picture comes from the picture source; a paint box's paint
+// handler runs before each drawing, so that it can draw on the picture first.
+class PaintBoxWidget : public QWidget {
+ public:
+  PaintBoxWidget(FormWidgets& owner, std::string name, bool paintHandler, QWidget* parent)
+      : QWidget(parent), owner_(owner), name_(std::move(name)), paintHandler_(paintHandler) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (paintHandler_ && !painting_) {
+      painting_ = true;
+      owner_.form_.paint(name_);
+      painting_ = false;
+    }
+    QPainter painter(this);
+    const RgbImage* picture = owner_.pictures_ ? owner_.pictures_(owner_.form_, name_) : nullptr;
+    if (picture && !picture->empty()) painter.drawImage(QPoint(0, 0), ToQImage(*picture));
+  }
+  void mousePressEvent(QMouseEvent* event) override {
+    const QPoint p = event->position().toPoint();
+    owner_.form_.mouseDown(name_, ModelButton(event->button()), p.x(), p.y());
+    owner_.afterUserAction();
+  }
+
+ public:
+  bool painting_ = false;
+
+ private:
+  FormWidgets& owner_;
+  std::string name_;
+  bool paintHandler_;
+};
+
+// ---- building ----
+
+FormWidgets::FormWidgets(Form& form, QWidget* client, QMenuBar* menuBar, PictureSource pictures,
+                         WidgetFactory custom)
+    : form_(form), pictures_(std::move(pictures)), custom_(std::move(custom)), client_(client) {
+  build(client, menuBar);
+  form_.addObserver(this);
+}
+
+FormWidgets::~FormWidgets() { form_.removeObserver(this); }
+
+QWidget* FormWidgets::widget(std::string_view name) const {
+  auto it = items_.find(name);
+  return it == items_.end() ? nullptr : it->second.widget;
+}
+
+QAction* FormWidgets::action(std::string_view name) const {
+  auto it = items_.find(name);
+  return it == items_.end() ? nullptr : it->second.action;
+}
+
+QMenu* FormWidgets::menu(std::string_view name) const {
+  auto it = items_.find(name);
+  return it == items_.end() ? nullptr : it->second.menu;
+}
+
+QScrollArea* FormWidgets::scrollArea(std::string_view name) const {
+  auto it = items_.find(name);
+  if (it == items_.end() || it->second.kind != ControlKind::ScrollBox) return nullptr;
+  return static_cast<QScrollArea*>(it->second.widget);
+}
+
+void FormWidgets::build(QWidget* client, QMenuBar* menuBar) {
+  const FormDesc& desc = form_.desc();
+  client->setFont(QtFont(desc.font.name, desc.font.size));
+  if (desc.options.colour != kDefaultColour) {
+    QPalette palette = client->palette();
+    palette.setColor(QPalette::Window, ModelColour(desc.options.colour));
+    client->setPalette(palette);
+    client->setAutoFillBackground(true);
+  }
+  ++updating_;
+  for (const Control& c : form_.controls()) {
+    if (c.kind != ControlKind::MenuItem) createWidget(c, client);
+  }
+  if (menuBar) buildMenus(menuBar);
+  for (const Control& c : form_.controls()) syncAll(c);
+  for (auto& [name, item] : items_) {
+    if (item.kind == ControlKind::ScrollBox) fitScrollContent(name);
+  }
+  --updating_;
+  for (const Control& c : form_.controls()) {
+    auto it = items_.find(c.name);
+    if (it != items_.end() && !it->second.custom && c.kind != ControlKind::MenuItem) {
+      connectWidget(c, it->second);
+    }
+  }
+}
+
+QWidget* FormWidgets::containerFor(const Control& c, QWidget* client) const {
+  if (c.parent.empty()) return client;
+  auto it = items_.find(c.parent);
+  if (it == items_.end() || !it->second.inner) return client;
+  return it->second.inner;
+}
+
+void FormWidgets::createWidget(const Control& c, QWidget* client) {
+  QWidget* parent = containerFor(c, client);
+  const ControlOptions& o = c.desc->options;
+  Item item;
+  item.kind = c.kind;
+  if (custom_ && c.kind != ControlKind::MenuItem) {
+    if (QWidget* w = custom_(c, parent)) {
+      item.widget = w;
+      item.custom = true;
+      w->setObjectName(ToQt(c.name));
+      items_[c.name] = item;
+      return;
+    }
+  }
+  switch (c.kind) {
+    case ControlKind::Button: {
+      auto* b = new QPushButton(parent);
+      b->setAutoDefault(false);
+      b->setDefault(o.isDefault);
+      item.widget = b;
+      break;
+    }
+    case ControlKind::Edit: {
+      auto* e = new QLineEdit(parent);
+      e->setReadOnly(o.readOnly);
+      if (o.maxLength > 0) e->setMaxLength(o.maxLength);
+      item.widget = e;
+      break;
+    }
+    case ControlKind::Memo: {
+      auto* m = new QPlainTextEdit(parent);
+      m->setReadOnly(o.readOnly);
+      m->setLineWrapMode(o.wordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+      if (!o.scrollBars) {
+        m->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+      }
+      item.widget = m;
+      break;
+    }
+    case ControlKind::Label: {
+      auto* l = new QLabel(parent);
+      l->setTextFormat(Qt::PlainText);
+      l->setWordWrap(o.wordWrap);
+      l->setAlignment((o.centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
+      item.widget = l;
+      break;
+    }
+    case ControlKind::CheckBox:
+      item.widget = new QCheckBox(parent);
+      break;
+    case ControlKind::RadioButton: {
+      auto* r = new QRadioButton(parent);
+      r->setAutoExclusive(false);  // the model keeps its group exclusive
+      item.widget = r;
+      break;
+    }
+    case ControlKind::GroupBox: {
+      auto* g = new QGroupBox(parent);
+      item.widget = g;
+      item.inner = g;
+      break;
+    }
+    case ControlKind::ListBox:
+      item.widget = new QListWidget(parent);
+      break;
+    case ControlKind::ComboBox: {
+      auto* cb = new QComboBox(parent);
+      cb->setEditable(o.editable);
+      if (o.editable && o.maxLength > 0) cb->lineEdit()->setMaxLength(o.maxLength);
+      item.widget = cb;
+      break;
+    }
+    case ControlKind::NumberBox: {
+      auto* s = new QSpinBox(parent);
+      if (o.minValue == o.maxValue) {
+        s->setRange(INT_MIN, INT_MAX);
+      } else {
+        s->setRange(o.minValue, o.maxValue);
+      }
+      item.widget = s;
+      break;
+    }
+    case ControlKind::PaintBox:
+    case ControlKind::ImageBox: {
+      const bool paints = c.kind == ControlKind::PaintBox && form_.hasHandler(c.name, Event::Paint);
+      item.widget = new PaintBoxWidget(*this, c.name, paints, parent);
+      break;
+    }
+    case ControlKind::Notebook: {
+      auto* t = new QTabWidget(parent);
+      item.widget = t;
+      break;
+    }
+    case ControlKind::Page: {
+      auto it = items_.find(c.parent);
+      auto* page = new QWidget();
+      if (it != items_.end() && it->second.kind == ControlKind::Notebook) {
+        static_cast<QTabWidget*>(it->second.widget)->addTab(page, ToQt(c.text));
+      } else {
+        page->setParent(parent);
+      }
+      item.widget = page;
+      item.inner = page;
+      break;
+    }
+    case ControlKind::ScrollBox: {
+      auto* area = new QScrollArea(parent);
+      area->setWidgetResizable(false);
+      area->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      auto* content = new QWidget();
+      area->setWidget(content);
+      item.widget = area;
+      item.inner = content;
+      break;
+    }
+    case ControlKind::MenuItem:
+      return;
+  }
+  item.widget->setObjectName(ToQt(c.name));
+  if (o.fontSize > 0 || o.bold) {
+    item.widget->setFont(QtFont(form_.desc().font.name,
+                                o.fontSize > 0 ? o.fontSize : form_.desc().font.size, o.bold));
+  }
+  items_[c.name] = item;
+}
+
+void FormWidgets::buildMenus(QMenuBar* menuBar) {
+  for (const std::string& name : form_.menuChildren("")) {
+    const Control& c = form_.control(name);
+    Item item;
+    item.kind = ControlKind::MenuItem;
+    if (form_.menuChildren(name).empty()) {
+      // A command on the menu bar itself.
+      item.action = makeAction(c, menuBar);
+      menuBar->addAction(item.action);
+    } else {
+      item.menu = menuBar->addMenu(ToQt(c.text));
+      item.menu->setObjectName(ToQt(c.name));
+      item.action = item.menu->menuAction();
+      items_[name] = item;
+      buildMenu(item.menu, name);
+      continue;
+    }
+    items_[name] = item;
+  }
+}
+
+void FormWidgets::buildMenu(QMenu* menu, const std::string& parent) {
+  for (const std::string& name : form_.menuChildren(parent)) {
+    const Control& c = form_.control(name);
+    Item item;
+    item.kind = ControlKind::MenuItem;
+    if (c.desc->options.separator) {
+      item.action = menu->addSeparator();
+    } else if (!form_.menuChildren(name).empty()) {
+      item.menu = menu->addMenu(ToQt(c.text));
+      item.menu->setObjectName(ToQt(c.name));
+      item.action = item.menu->menuAction();
+      items_[name] = item;
+      buildMenu(item.menu, name);
+      continue;
+    } else {
+      item.action = makeAction(c, menu);
+      menu->addAction(item.action);
+    }
+    items_[name] = item;
+  }
+}
+
+QAction* FormWidgets::makeAction(const Control& c, QObject* owner) {
+  auto* action = new QAction(ToQt(c.text), owner);
+  action->setObjectName(ToQt(c.name));
+  action->setCheckable(c.desc->options.checkItem);
+  if (!c.desc->options.shortcut.empty()) {
+    action->setShortcut(QKeySequence(ToQt(c.desc->options.shortcut)));
+  }
+  const std::string name = c.name;
+  QObject::connect(action, &QAction::triggered, action, [this, name](bool) {
+    if (updating_ > 0) return;
+    const Control* c = form_.find(name);
+    if (!c || !c->enabled) return;
+    form_.click(name);
+    // Qt flips a checkable action itself; the model's handler decides the mark.
+    if (const Control* now = form_.find(name)) sync(*now, Property::Checked);
+    afterUserAction();
+  });
+  return action;
+}
+
+void FormWidgets::watchFocus(const std::string& name, QWidget* w) {
+  w->installEventFilter(new FocusWatcher(*this, name, w));
+}
+
+void FormWidgets::connectWidget(const Control& c, Item& item) {
+  const std::string name = c.name;
+  QWidget* w = item.widget;
+  if (!w) return;
+  if (Form::TakesFocus(c.kind)) watchFocus(name, w);
+  switch (c.kind) {
+    case ControlKind::Button:
+      QObject::connect(static_cast<QPushButton*>(w), &QPushButton::clicked, w, [this, name] {
+        if (updating_ > 0) return;
+        form_.click(name);
+        afterUserAction();
+      });
+      break;
+    case ControlKind::CheckBox:
+    case ControlKind::RadioButton:
+      QObject::connect(static_cast<QAbstractButton*>(w), &QAbstractButton::clicked, w,
+                       [this, name, kind = c.kind](bool checked) {
+                         if (updating_ > 0) return;
+                         // A radio button clicked again stays checked.
+                         form_.userCheck(name, kind == ControlKind::RadioButton ? true : checked);
+                         if (const Control* now = form_.find(name)) sync(*now, Property::Checked);
+                         afterUserAction();
+                       });
+      break;
+    case ControlKind::Edit: {
+      auto* e = static_cast<QLineEdit*>(w);
+      QObject::connect(e, &QLineEdit::textEdited, e, [this, name, e](const QString& text) {
+        if (updating_ > 0) return;
+        const int cursor = e->cursorPosition();
+        form_.type(name, FromQt(text));
+        if (const Control* now = form_.find(name)) {
+          const QString model = ToQt(now->text);
+          if (model != e->text()) {
+            ++updating_;
+            e->setText(model);
+            e->setCursorPosition(std::min<int>(cursor, model.size()));
+            --updating_;
+          }
+        }
+        afterUserAction();
+      });
+      QObject::connect(e, &QLineEdit::returnPressed, e, [this] { afterUserAction(); });
+      break;
+    }
+    case ControlKind::Memo: {
+      auto* m = static_cast<QPlainTextEdit*>(w);
+      QObject::connect(m, &QPlainTextEdit::textChanged, m, [this, name, m] {
+        if (updating_ > 0) return;
+        const int cursor = m->textCursor().position();
+        form_.type(name, MemoText(m));
+        if (const Control* now = form_.find(name)) {
+          const QString model = ToQt(now->text);
+          if (model != m->toPlainText()) {
+            ++updating_;
+            m->setPlainText(model);
+            QTextCursor tc = m->textCursor();
+            tc.setPosition(std::min<int>(cursor, model.size()));
+            m->setTextCursor(tc);
+            --updating_;
+          }
+        }
+        afterUserAction();
+      });
+      break;
+    }
+    case ControlKind::ListBox: {
+      auto* l = static_cast<QListWidget*>(w);
+      QObject::connect(l, &QListWidget::currentRowChanged, l, [this, name](int row) {
+        if (updating_ > 0 || row < 0) return;
+        form_.select(name, row);
+        afterUserAction();
+      });
+      QObject::connect(l, &QListWidget::itemDoubleClicked, l, [this, name](QListWidgetItem*) {
+        if (updating_ > 0) return;
+        form_.dblClick(name);
+        afterUserAction();
+      });
+      break;
+    }
+    case ControlKind::ComboBox: {
+      auto* cb = static_cast<QComboBox*>(w);
+      QObject::connect(cb, &QComboBox::activated, cb, [this, name](int index) {
+        if (updating_ > 0) return;
+        form_.select(name, index);
+        afterUserAction();
+      });
+      if (cb->isEditable()) {
+        QObject::connect(cb->lineEdit(), &QLineEdit::textEdited, cb,
+                         [this, name, cb](const QString& text) {
+                           if (updating_ > 0) return;
+                           form_.type(name, FromQt(text));
+                           if (const Control* now = form_.find(name)) {
+                             const QString model = ToQt(now->text);
+                             if (model != cb->currentText()) {
+                               ++updating_;
+                               cb->setEditText(model);
+                               --updating_;
+                             }
+                           }
+                           afterUserAction();
+                         });
+      }
+      break;
+    }
+    case ControlKind::NumberBox: {
+      auto* s = static_cast<QSpinBox*>(w);
+      QObject::connect(s, &QSpinBox::valueChanged, s, [this, name](int value) {
+        if (updating_ > 0) return;
+        form_.type(name, std::to_string(value));
+        afterUserAction();
+      });
+      break;
+    }
+    case ControlKind::Notebook: {
+      auto* t = static_cast<QTabWidget*>(w);
+      QObject::connect(t, &QTabWidget::currentChanged, t, [this, name](int index) {
+        if (updating_ > 0 || index < 0) return;
+        form_.select(name, index);
+        afterUserAction();
+      });
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// ---- model to widgets ----
+
+void FormWidgets::formChanged(Form& form, const Control* control, Property what) {
+  if (&form != &form_) return;
+  if (!control) {
+    QWidget* window = client_ ? client_->window() : nullptr;
+    if (what == Property::Caption && window) window->setWindowTitle(ToQt(form_.caption()));
+    return;
+  }
+  ++updating_;
+  sync(*control, what);
+  --updating_;
+}
+
+void FormWidgets::syncAll(const Control& c) {
+  for (Property p : {Property::Bounds, Property::Text, Property::Items, Property::ItemIndex,
+                     Property::Checked, Property::Enabled, Property::Visible, Property::Colour,
+                     Property::Hint}) {
+    sync(c, p);
+  }
+}
+
+void FormWidgets::sync(const Control& c, Property what) {
+  auto it = items_.find(c.name);
+  if (it == items_.end()) return;
+  Item& item = it->second;
+  ++updating_;
+  if (item.kind == ControlKind::MenuItem) {
+    QAction* a = item.action;
+    if (a) {
+      switch (what) {
+        case Property::Text:
+          if (!a->isSeparator()) a->setText(ToQt(c.text));
+          break;
+        case Property::Enabled: a->setEnabled(c.enabled); break;
+        case Property::Visible: a->setVisible(c.visible); break;
+        case Property::Checked:
+          if (a->isCheckable()) a->setChecked(c.checked);
+          break;
+        case Property::Hint: a->setStatusTip(ToQt(c.hint)); break;
+        default: break;
+      }
+    }
+    --updating_;
+    return;
+  }
+  QWidget* w = item.widget;
+  switch (what) {
+    case Property::Bounds:
+      if (item.custom) {
+        w->move(c.rect.x, c.rect.y);
+      } else if (item.kind != ControlKind::Page) {
+        w->setGeometry(c.rect.x, c.rect.y, c.rect.width, c.rect.height);
+      }
+      break;
+    case Property::Enabled:
+      w->setEnabled(c.enabled);
+      break;
+    case Property::Visible:
+      if (item.kind == ControlKind::Page) {
+        auto parent = items_.find(c.parent);
+        if (parent != items_.end() && parent->second.kind == ControlKind::Notebook) {
+          auto* tabs = static_cast<QTabWidget*>(parent->second.widget);
+          tabs->setTabVisible(tabs->indexOf(w), c.visible);
+        }
+      } else {
+        w->setVisible(c.visible);
+      }
+      if (!c.parent.empty()) {
+        auto parent = items_.find(c.parent);
+        if (parent != items_.end() && parent->second.kind == ControlKind::ScrollBox) {
+          fitScrollContent(c.parent);
+        }
+      }
+      break;
+    case Property::Colour:
+      if (c.colour != kDefaultColour) {
+        QPalette palette = w->palette();
+        palette.setColor(QPalette::Window, ModelColour(c.colour));
+        palette.setColor(QPalette::Base, ModelColour(c.colour));
+        w->setPalette(palette);
+        w->setAutoFillBackground(true);
+      }
+      break;
+    case Property::Hint:
+      w->setToolTip(ToQt(c.hint));
+      break;
+    case Property::Checked:
+      if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setChecked(c.checked);
+      break;
+    case Property::Text: {
+      const QString text = ToQt(c.text);
+      switch (item.kind) {
+        case ControlKind::Button:
+        case ControlKind::CheckBox:
+        case ControlKind::RadioButton:
+          static_cast<QAbstractButton*>(w)->setText(text);
+          break;
+        case ControlKind::Label:
+          static_cast<QLabel*>(w)->setText(text);
+          break;
+        case ControlKind::GroupBox:
+          static_cast<QGroupBox*>(w)->setTitle(text);
+          break;
+        case ControlKind::Edit: {
+          auto* e = static_cast<QLineEdit*>(w);
+          if (e->text() != text) e->setText(text);
+          break;
+        }
+        case ControlKind::Memo: {
+          auto* m = static_cast<QPlainTextEdit*>(w);
+          if (m->toPlainText() != text) m->setPlainText(text);
+          break;
+        }
+        case ControlKind::ComboBox: {
+          auto* cb = static_cast<QComboBox*>(w);
+          if (cb->isEditable()) {
+            if (cb->currentText() != text) cb->setEditText(text);
+          } else {
+            const int index = cb->findText(text);
+            if (index != cb->currentIndex()) cb->setCurrentIndex(index);
+          }
+          break;
+        }
+        case ControlKind::NumberBox: {
+          auto* s = static_cast<QSpinBox*>(w);
+          bool ok = false;
+          const int value = text.trimmed().toInt(&ok);
+          if (ok && s->value() != value) s->setValue(value);
+          break;
+        }
+        case ControlKind::Page: {
+          auto parent = items_.find(c.parent);
+          if (parent != items_.end() && parent->second.kind == ControlKind::Notebook) {
+            auto* tabs = static_cast<QTabWidget*>(parent->second.widget);
+            tabs->setTabText(tabs->indexOf(w), text);
+          }
+          break;
+        }
+        default:
+          break;
+      }
+      break;
+    }
+    case Property::Items: {
+      QStringList list;
+      for (const std::string& s : c.items) list << ToQt(s);
+      if (item.kind == ControlKind::ListBox) {
+        auto* l = static_cast<QListWidget*>(w);
+        l->clear();
+        l->addItems(list);
+        l->setCurrentRow(c.itemIndex);
+      } else if (item.kind == ControlKind::ComboBox) {
+        auto* cb = static_cast<QComboBox*>(w);
+        const QString text = ToQt(c.text);
+        cb->clear();
+        cb->addItems(list);
+        cb->setCurrentIndex(c.itemIndex);
+        if (cb->isEditable()) cb->setEditText(text);
+      }
+      break;
+    }
+    case Property::ItemIndex:
+      if (item.kind == ControlKind::ListBox) {
+        auto* l = static_cast<QListWidget*>(w);
+        if (l->currentRow() != c.itemIndex) l->setCurrentRow(c.itemIndex);
+        if (c.itemIndex < 0) l->clearSelection();
+      } else if (item.kind == ControlKind::ComboBox) {
+        auto* cb = static_cast<QComboBox*>(w);
+        if (cb->currentIndex() != c.itemIndex) cb->setCurrentIndex(c.itemIndex);
+        if (cb->isEditable()) cb->setEditText(ToQt(c.text));
+      } else if (item.kind == ControlKind::Notebook) {
+        auto* t = static_cast<QTabWidget*>(w);
+        if (c.itemIndex >= 0 && t->currentIndex() != c.itemIndex) t->setCurrentIndex(c.itemIndex);
+      }
+      break;
+    case Property::Repaint:
+      if (auto* p = dynamic_cast<PaintBoxWidget*>(w)) {
+        if (!p->painting_) p->update();
+      } else {
+        w->update();
+      }
+      break;
+    case Property::Focus:
+      if (Form::TakesFocus(item.kind) && !w->hasFocus() && w->isVisible()) w->setFocus();
+      break;
+    default:
+      break;
+  }
+  --updating_;
+}
+
+void FormWidgets::fitScrollContent(const std::string& scrollBox) {
+  auto it = items_.find(scrollBox);
+  if (it == items_.end() || !it->second.inner) return;
+  QWidget* content = it->second.inner;
+  QRect bounds;
+  for (QWidget* child : content->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (!child->isHidden()) bounds |= child->geometry();
+  }
+  content->resize(bounds.isValid() ? QSize(bounds.right() + 1, bounds.bottom() + 1) : QSize(0, 0));
+}
+
+void FormWidgets::refreshPictures() {
+  for (auto& [name, item] : items_) {
+    if (item.kind == ControlKind::PaintBox || item.kind == ControlKind::ImageBox) {
+      item.widget->update();
+    }
+  }
+}
+
+void FormWidgets::afterUserAction() {
+  // Focus may have moved in the model (a handler calling focus()); widgets follow.
+  const std::string& focused = form_.focused();
+  if (!focused.empty()) {
+    if (const Control* c = form_.find(focused)) {
+      ++updating_;
+      sync(*c, Property::Focus);
+      --updating_;
+    }
+  }
+}
+
+// ---- modal dialogs ----
+
+class FormDialog::Watcher : public FormObserver {
+ public:
+  explicit Watcher(FormDialog& dialog) : dialog_(dialog) {}
+  void formChanged(Form& form, const Control*, Property what) override {
+    if (what != Property::ModalResult || form.modalResult() == ModalResult::None) return;
+    // Checked again once the handler has returned: a handler may take the result back.
+    QTimer::singleShot(0, &dialog_, [d = &dialog_] {
+      if (d->form_.modalResult() != ModalResult::None && d->isVisible()) d->done(1);
+    });
+  }
+
+ private:
+  FormDialog& dialog_;
+};
+
+FormDialog::FormDialog(Form& form, QWidget* parent, PictureSource pictures)
+    : QDialog(parent), form_(form) {
+  const FormDesc& desc = form.desc();
+  setObjectName(ToQt(desc.className));
+  setWindowTitle(ToQt(form.caption()));
+  const Size size = form.size();
+  if (desc.options.fixed) {
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(size.width, size.height);
+  } else {
+    resize(size.width, size.height);
+  }
+  widgets_ = std::make_unique<FormWidgets>(form, this, nullptr, std::move(pictures));
+  watcher_ = std::make_unique<Watcher>(*this);
+  form.addObserver(watcher_.get());
+}
+
+FormDialog::~FormDialog() {
+  form_.removeObserver(watcher_.get());
+  widgets_.reset();
+}
+
+ModalResult FormDialog::run() {
+  form_.beginModal();
+  setWindowTitle(ToQt(form_.caption()));
+  if (form_.desc().options.centred) CentreOnScreen(this);
+  // beginModal may already have closed it (a Show handler setting the result).
+  if (form_.modalResult() == ModalResult::None) {
+    // The model's focus goes to its widget once the dialog is on screen.
+    QTimer::singleShot(0, this, [this] {
+      if (const Control* c = form_.find(form_.focused())) {
+        if (QWidget* w = widgets_->widget(c->name)) w->setFocus();
+      }
+    });
+    exec();
+  }
+  if (form_.modalResult() == ModalResult::None) form_.setModalResult(ModalResult::Cancel);
+  const ModalResult result = form_.modalResult();
+  form_.endModal();
+  return result;
+}
+
+void FormDialog::reject() {
+  // Closing the window or Escape without a cancel button: Cancel.
+  if (form_.modalResult() == ModalResult::None) form_.setModalResult(ModalResult::Cancel);
+  QDialog::reject();
+}
+
+void FormDialog::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    for (const Control& c : form_.controls()) {
+      if (c.kind == ControlKind::Button && c.desc->options.isCancel && form_.showing(c.name) &&
+          c.enabled) {
+        form_.click(c.name);
+        return;
+      }
+    }
+  }
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    for (const Control& c : form_.controls()) {
+      if (c.kind == ControlKind::Button && c.desc->options.isDefault && form_.showing(c.name) &&
+          c.enabled) {
+        form_.click(c.name);
+        return;
+      }
+    }
+  }
+  QDialog::keyPressEvent(event);
+}
+
+}  // namespace zanbex

@@ -1,0 +1,130 @@
+// The generic binding of a form model to Qt widgets.
+//
+// FormWidgets builds one widget for each control of a Form at the control's pixel position inside
+// `client` (menu items become the actions and menus of `menuBar`), then keeps both sides in step:
+// every state change of the model reaches its widget through the FormObserver interface, and
+// every user action on a widget is handed to the model as the matching user action (click, type,
+// userCheck, select, focus, mouseDown, paint), which runs the bound handlers. Widgets hold no
+// state of their own that the model does not have: after a user action a widget is set back from
+// the model, so a handler that refuses a change wins.
+//
+// FormDialog runs a form as a modal QDialog until the model's modal result is set.
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "forms/form.h"
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QScrollArea;
+class QWidget;
+class QKeyEvent;
+class QFont;
+
+namespace zanbex {
+
+class RgbImage;
+
+// The picture an image box or paint box shows, asked for whenever it is drawn; null for none.
+using PictureSource = std::function<const RgbImage*(const Form& form, std::string_view control)>;
+// Makes the widget of a control that a window shows in its own way (null: the generic widget).
+// Such a widget is moved to the control's position but keeps the size it gives itself.
+using WidgetFactory = std::function<QWidget*(const Control& control, QWidget* parent)>;
+
+class FormWidgets : public FormObserver {
+ public:
+  FormWidgets(Form& form, QWidget* client, QMenuBar* menuBar, PictureSource pictures,
+              WidgetFactory custom = {});
+  ~FormWidgets() override;
+  FormWidgets(const FormWidgets&) = delete;
+  FormWidgets& operator=(const FormWidgets&) = delete;
+
+  Form& form() const { return form_; }
+  // The widget of a control (null for menu items and unknown names).
+  QWidget* widget(std::string_view name) const;
+  // The action of a menu item (a menu of the menu bar: its menu's action).
+  QAction* action(std::string_view name) const;
+  // The drop-down menu of a menu item with children, else null.
+  QMenu* menu(std::string_view name) const;
+  // The scroll area of a scroll box (its widget() holds the children), else null.
+  QScrollArea* scrollArea(std::string_view name) const;
+
+  // Redraws every image box and paint box (their picture source has changed).
+  void refreshPictures();
+
+  void formChanged(Form& form, const Control* control, Property what) override;
+
+ private:
+  struct Item {
+    ControlKind kind = ControlKind::Label;
+    QWidget* widget = nullptr;  // the control's own widget
+    QWidget* inner = nullptr;   // where its children go (group box, page, scroll content)
+    QAction* action = nullptr;  // menu items
+    QMenu* menu = nullptr;      // menu items with children
+    bool custom = false;        // made by the window's factory
+  };
+
+  void build(QWidget* client, QMenuBar* menuBar);
+  void buildMenus(QMenuBar* menuBar);
+  void buildMenu(QMenu* menu, const std::string& parent);
+  QAction* makeAction(const Control& c, QObject* owner);
+  void createWidget(const Control& c, QWidget* client);
+  void connectWidget(const Control& c, Item& item);
+  void watchFocus(const std::string& name, QWidget* w);
+  QWidget* containerFor(const Control& c, QWidget* client) const;
+
+  // Sets a widget from the model (no events go back to the model meanwhile).
+  void sync(const Control& c, Property what);
+  void syncAll(const Control& c);
+  void fitScrollContent(const std::string& scrollBox);
+  void afterUserAction();
+
+  Form& form_;
+  PictureSource pictures_;
+  WidgetFactory custom_;
+  std::map<std::string, Item, std::less<>> items_;
+  int updating_ = 0;  // >0 while widgets are set from the model
+  QPointer<QWidget> client_;
+
+  friend class FocusWatcher;
+  friend class PaintBoxWidget;
+};
+
+// A form run as a modal dialog: fixed forms get their client size and no border icons; the
+// dialog is centred on the screen when the form asks for it. Closing it without a modal result
+// gives Cancel.
+class FormDialog : public QDialog {
+ public:
+  FormDialog(Form& form, QWidget* parent, PictureSource pictures);
+  ~FormDialog() override;
+
+  // beginModal, exec until the model's modal result is set, endModal; returns the result.
+  ModalResult run();
+  FormWidgets& widgets() { return *widgets_; }
+
+ protected:
+  void reject() override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  class Watcher;
+  Form& form_;
+  std::unique_ptr<FormWidgets> widgets_;
+  std::unique_ptr<Watcher> watcher_;
+};
+
+// Centres a top-level widget on its screen.
+void CentreOnScreen(QWidget* window);
+
+// The Qt font of a form font: "MS Sans Serif" and "System" become the sans-serif family; `pixels`
+// is the old font height, of which the characters take about 85 per cent.
+QFont QtFont(std::string_view family, int pixels, bool bold = false);
+
+}  // namespace zanbex

@@ -1,0 +1,155 @@
+#include "qt/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScrollArea>
+
+#include "app/main_form.h"
+#include "qt/picture_view.h"
+#include "qt/program_icon.h"
+#include "qt/qt_shell.h"
+#include "qt/qt_text.h"
+#include "qt/window_size.h"
+
+namespace zanbex {
+
+namespace {
+constexpr char kImageWindow[] = "MultiImage1";
+constexpr char kSurface[] = "Image2";
+}  // namespace
+
+PictureSource QtMainWindow::Pictures(MainForm& main) {
+  // The About box's program icon, on the dialogs' own background.
+  auto icon = std::make_shared<RgbImage>();
+  {
+    QImage ground(64, 64, QImage::Format_RGB888);
+    ground.fill(QApplication::palette().color(QPalette::Window));
+    QPainter painter(&ground);
+    painter.drawImage(0, 0, PaintProgramIcon(64));
+    painter.end();
+    *icon = FromQImage(ground);
+  }
+  return [&main, icon](const Form& form, std::string_view control) -> const RgbImage* {
+    if (&form == &main.form()) {
+      if (control == kSurface) return &main.surface().image();
+      if (control == kImageWindow) return &main.imageWindow().picture();
+      return nullptr;
+    }
+    const Control* c = form.find(control);
+    if (form.className() == "TAboutBox" && c && c->kind == ControlKind::ImageBox) {
+      return icon.get();
+    }
+    // The one paint box of the edit dialog shows its KANJI box.
+    if (form.className() == "TEditDialog" && c && c->kind == ControlKind::PaintBox) {
+      return &main.kanjiBox().image();
+    }
+    return nullptr;
+  };
+}
+
+QtMainWindow::QtMainWindow(MainForm& main, QtShell& shell, int pixelsPerInch)
+    : main_(main), shell_(shell) {
+  Form& form = main.form();
+  setObjectName(ToQt(form.className()));
+  auto* client = new QWidget(this);
+  client->setObjectName("client");
+  setCentralWidget(client);
+  // The form's own background (white as designed) unless it names none.
+  if (form.desc().options.colour == kDefaultColour) {
+    QPalette palette = client->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    client->setPalette(palette);
+    client->setAutoFillBackground(true);
+  }
+
+  WidgetFactory factory = [this](const Control& c, QWidget* parent) -> QWidget* {
+    if (c.name != kImageWindow) return nullptr;
+    imageView_ = new PictureView(parent);
+    const std::string name = c.name;
+    imageView_->onMouseDown = [this, name](int x, int y, Qt::MouseButton button) {
+      const MouseButton b = button == Qt::RightButton    ? MouseButton::Right
+                            : button == Qt::MiddleButton ? MouseButton::Middle
+                                                         : MouseButton::Left;
+      main_.form().mouseDown(name, b, x, y);
+    };
+    return imageView_;
+  };
+  widgets_ = std::make_unique<FormWidgets>(form, client, menuBar(), Pictures(main), factory);
+  shell_.setParentWidget(this);
+  shell_.setPictureSource(Pictures(main));
+
+  // The scroll box that holds the image window grows with the window.
+  if (const Control* image = form.find(kImageWindow)) {
+    scrollBoxName_ = image->parent;
+    scrollBox_ = widgets_->scrollArea(scrollBoxName_);
+  }
+  client->installEventFilter(this);
+
+  imageSubscription_ = main.imageWindow().Subscribe([this] { updateImageWindow(); });
+  updateImageWindow();
+
+  setWindowTitle(ToQt(form.caption()));
+  const QSize designed = DesignedWindowSize(pixelsPerInch);
+  setMinimumSize(designed);
+  resize(QSize(main.windowWidth(), main.windowHeight()).expandedTo(designed));
+  main.SetCloseHandler([this] { close(); });
+}
+
+QtMainWindow::~QtMainWindow() {
+  main_.SetCloseHandler({});
+  main_.imageWindow().Unsubscribe(imageSubscription_);
+  shell_.setParentWidget(nullptr);
+  widgets_.reset();
+}
+
+void QtMainWindow::updateImageWindow() {
+  if (!imageView_) return;
+  ImageWindow& window = main_.imageWindow();
+  imageView_->setPicture(window.picture());
+  if (const Control* c = main_.form().find(kImageWindow)) {
+    imageView_->setBox(QSize(c->rect.width, c->rect.height));
+  }
+  const bool fitted = !window.autoSize();
+  imageView_->setMode(!fitted ? PictureView::Mode::Natural
+                      : window.stretch() ? PictureView::Mode::Fit
+                                         : PictureView::Mode::Boxed);
+  if (scrollBox_ && scrollBox_->widget()) {
+    QWidget* content = scrollBox_->widget();
+    QRect bounds;
+    for (QWidget* child : content->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+      if (!child->isHidden()) bounds |= child->geometry();
+    }
+    content->resize(bounds.isValid() ? QSize(bounds.right() + 1, bounds.bottom() + 1) : QSize());
+    if (fitted) scrollBox_->ensureWidgetVisible(imageView_, 0, 0);
+  }
+}
+
+void QtMainWindow::layoutScrollBox() {
+  if (!scrollBox_) return;
+  const Control* c = main_.form().find(scrollBoxName_);
+  if (!c) return;
+  const QSize client = centralWidget()->size();
+  const Size designed = main_.form().desc().clientSize;
+  // Keep the designed gap to the right and bottom edges (at least one pixel).
+  const int right = std::max(1, designed.width - (c->rect.x + c->rect.width));
+  const int bottom = std::max(1, designed.height - (c->rect.y + c->rect.height));
+  const int width = std::max(40, client.width() - c->rect.x - right);
+  const int height = std::max(40, client.height() - c->rect.y - bottom);
+  scrollBox_->setGeometry(c->rect.x, c->rect.y, width, height);
+}
+
+bool QtMainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == centralWidget() && event->type() == QEvent::Resize) layoutScrollBox();
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void QtMainWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  main_.SetWindowSize(width(), height());
+}
+
+void QtMainWindow::closeEvent(QCloseEvent* event) { event->accept(); }
+
+}  // namespace zanbex

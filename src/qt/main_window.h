@@ -1,0 +1,51 @@
+// The main window: the main form's controls and menu bar as widgets, the image window in the
+// scroll box, sized from the screen's resolution and never smaller than that designed size.
+#pragma once
+
+#include <QMainWindow>
+#include <memory>
+
+#include "qt/form_widgets.h"
+
+class QScrollArea;
+
+namespace zanbex {
+
+class MainForm;
+class PictureView;
+class QtShell;
+
+class QtMainWindow : public QMainWindow {
+ public:
+  // `main` has run StartUp. The window takes its size from the main form (which read the
+  // settings) and is never made smaller than DesignedWindowSize(pixelsPerInch).
+  QtMainWindow(MainForm& main, QtShell& shell, int pixelsPerInch);
+  ~QtMainWindow() override;
+
+  FormWidgets& widgets() { return *widgets_; }
+  PictureView* imageView() const { return imageView_; }
+  QScrollArea* scrollBox() const { return scrollBox_; }
+
+  // The picture source of every form of the program: the main form's surface and image window,
+  // the edit dialog's KANJI box.
+  static PictureSource Pictures(MainForm& main);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void updateImageWindow();
+  void layoutScrollBox();
+
+  MainForm& main_;
+  QtShell& shell_;
+  std::unique_ptr<FormWidgets> widgets_;
+  PictureView* imageView_ = nullptr;
+  QScrollArea* scrollBox_ = nullptr;
+  std::string scrollBoxName_;
+  int imageSubscription_ = 0;
+};
+
+}  // namespace zanbex

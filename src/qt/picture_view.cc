@@ -1,0 +1,103 @@
+#include "qt/picture_view.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <cmath>
+
+namespace zanbex {
+
+QImage ToQImage(const RgbImage& image) {
+  if (image.empty()) return {};
+  QImage view(image.bytes().data(), image.width(), image.height(), image.width() * 3,
+              QImage::Format_RGB888);
+  return view.copy();  // own the pixels: the RgbImage may change or go away
+}
+
+RgbImage FromQImage(const QImage& image) {
+  if (image.isNull()) return {};
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+  RgbImage out(rgb.width(), rgb.height());
+  const int rowBytes = rgb.width() * 3;
+  for (int y = 0; y < rgb.height(); ++y) {
+    const uchar* line = rgb.constScanLine(y);
+    std::copy(line, line + rowBytes, out.bytes().begin() + static_cast<std::ptrdiff_t>(y) * rowBytes);
+  }
+  return out;
+}
+
+QRect FitRect(QSize picture, QSize box) {
+  if (picture.isEmpty() || box.isEmpty()) return {};
+  const double scale = std::min(double(box.width()) / picture.width(),
+                                double(box.height()) / picture.height());
+  const int w = std::max(1, int(std::lround(picture.width() * scale)));
+  const int h = std::max(1, int(std::lround(picture.height() * scale)));
+  return QRect((box.width() - w) / 2, (box.height() - h) / 2, w, h);
+}
+
+PictureView::PictureView(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent, false);
+  applySize();
+}
+
+void PictureView::setPicture(const RgbImage& image) {
+  picture_ = ToQImage(image);
+  applySize();
+  update();
+}
+
+void PictureView::setMode(Mode mode) {
+  if (mode_ == mode) return;
+  mode_ = mode;
+  applySize();
+  update();
+}
+
+void PictureView::setBox(QSize box) {
+  box_ = box;
+  applySize();
+  update();
+}
+
+QSize PictureView::sizeHint() const {
+  if (mode_ != Mode::Natural) return box_;
+  return picture_.isNull() ? QSize(0, 0) : picture_.size();
+}
+
+void PictureView::applySize() { setFixedSize(sizeHint()); }
+
+QRect PictureView::pictureRect() const {
+  if (picture_.isNull()) return {};
+  switch (mode_) {
+    case Mode::Fit: return FitRect(picture_.size(), size());
+    case Mode::Boxed:
+      return QRect(QPoint((width() - picture_.width()) / 2, (height() - picture_.height()) / 2),
+                   picture_.size());
+    case Mode::Natural: break;
+  }
+  return QRect(QPoint(0, 0), picture_.size());
+}
+
+void PictureView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  if (picture_.isNull()) return;
+  const QRect target = pictureRect();
+  if (target.size() == picture_.size()) {
+    painter.drawImage(target.topLeft(), picture_);
+  } else {
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, picture_);
+  }
+}
+
+void PictureView::mousePressEvent(QMouseEvent* event) {
+  if (!onMouseDown || picture_.isNull()) return;
+  const QRect target = pictureRect();
+  if (target.isEmpty()) return;
+  const QPointF p = event->position();
+  // Widget position to picture pixels (identity at natural size).
+  const int x = int(std::floor((p.x() - target.x()) * picture_.width() / target.width()));
+  const int y = int(std::floor((p.y() - target.y()) * picture_.height() / target.height()));
+  onMouseDown(x, y, event->button());
+}
+
+}  // namespace zanbex

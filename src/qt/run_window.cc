@@ -1,0 +1,115 @@
+// The windowed program: Qt application, shell, main form and main window.
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTimer>
+#include <cstdio>
+
+#include "app/main_form.h"
+#include "cli/window.h"
+#include "forms/form.h"
+#include "qt/main_window.h"
+#include "qt/program_icon.h"
+#include "qt/qt_shell.h"
+#include "qt/qt_text.h"
+#include "qt/window_size.h"
+
+namespace zanbex {
+
+namespace {
+
+// The menu of the menu bar named by its component name or by its caption without '&'.
+QMenu* FindBarMenu(QtMainWindow& window, const QString& name) {
+  for (QAction* action : window.menuBar()->actions()) {
+    QMenu* menu = action->menu();
+    if (!menu) continue;
+    QString caption = action->text();
+    caption.remove('&');
+    if (menu->objectName().compare(name, Qt::CaseInsensitive) == 0 ||
+        caption.compare(name, Qt::CaseInsensitive) == 0) {
+      return menu;
+    }
+  }
+  return nullptr;
+}
+
+// An action of the window (menu items and commands) by its component name.
+QAction* FindAction(QtMainWindow& window, const QString& name) {
+  for (QAction* action : window.findChildren<QAction*>()) {
+    if (action->objectName().compare(name, Qt::CaseInsensitive) == 0) return action;
+  }
+  return nullptr;
+}
+
+// ZANBEX_SNAPSHOT="File=a.png;Tools=b.png;About=c.png": once the window is up, opens each menu
+// (or runs each command, e.g. one showing a dialog) in turn, saves a picture of the whole
+// screen, closes the menu or dialog, and closes the window after the last one. For the
+// documentation's screenshots; nothing else reads it.
+void ScheduleSnapshots(QtMainWindow& window, const QString& spec) {
+  struct Shot {
+    QString target, file;
+  };
+  auto shots = std::make_shared<std::vector<Shot>>();
+  for (const QString& part : spec.split(';', Qt::SkipEmptyParts)) {
+    const qsizetype eq = part.indexOf('=');
+    if (eq > 0) shots->push_back({part.left(eq), part.mid(eq + 1)});
+  }
+  auto step = std::make_shared<std::function<void(size_t)>>();
+  *step = [&window, shots, step](size_t index) {
+    if (index >= shots->size()) {
+      window.close();
+      return;
+    }
+    const Shot& shot = (*shots)[index];
+    QMenu* menu = FindBarMenu(window, shot.target);
+    QAction* action = menu ? nullptr : FindAction(window, shot.target);
+    if (!menu && !action) {
+      std::fprintf(stderr, "zanbex: no menu or command %s\n", qPrintable(shot.target));
+      (*step)(index + 1);
+      return;
+    }
+    if (menu) {
+      window.menuBar()->setActiveAction(menu->menuAction());
+    } else {
+      // A command may run a modal dialog: trigger it from the event loop, grab from inside.
+      QTimer::singleShot(0, action, [action] { action->trigger(); });
+    }
+    QTimer::singleShot(700, &window, [&window, menu, shot, step, index] {
+      const QPixmap picture = window.screen()->grabWindow(0);
+      if (!picture.save(shot.file)) {
+        std::fprintf(stderr, "zanbex: cannot write %s\n", qPrintable(shot.file));
+      }
+      if (menu) menu->close();
+      if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+      QTimer::singleShot(300, &window, [step, index] { (*step)(index + 1); });
+    });
+  };
+  QTimer::singleShot(1000, &window, [step] { (*step)(0); });
+}
+
+}  // namespace
+
+int RunQtWindow(int argc, char** argv, const std::string& programDir) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("zanbex");
+  QApplication::setWindowIcon(QIcon(QPixmap::fromImage(PaintProgramIcon(128))));
+  QtShell shell;
+  MainForm main(shell, programDir);
+  const int ppi = ScreenPixelsPerInch(QGuiApplication::primaryScreen());
+  main.SetPixelsPerInch(ppi);
+  main.StartUp();
+  int code = 0;
+  {
+    QtMainWindow window(main, shell, ppi);
+    window.show();
+    CentreOnScreen(&window);
+    const QString snapshots = qEnvironmentVariable("ZANBEX_SNAPSHOT");
+    if (!snapshots.isEmpty()) ScheduleSnapshots(window, snapshots);
+    code = app.exec();
+    main.ShutDown();
+  }
+  return code;
+}
+
+}  // namespace zanbex

@@ -1,0 +1,34 @@
+#include "smithdb/opening_log.h"
+
+#include "platform/paths.h"
+
+namespace zanbex {
+
+OpeningLog::~OpeningLog() { Close(); }
+
+bool OpeningLog::Create(std::string_view path) {
+  Close();
+  path_ = ResolveForWrite(path);
+  file_ = std::fopen(path_.c_str(), "wb");
+  return file_ != nullptr;
+}
+
+void OpeningLog::Close() {
+  if (file_ != nullptr) std::fclose(file_);
+  file_ = nullptr;
+}
+
+void OpeningLog::Write(std::string_view text) {
+  if (file_ == nullptr) return;
+  std::fwrite(text.data(), 1, text.size(), file_);
+  std::fflush(file_);
+}
+
+void OpeningLog::Line(std::string_view text) {
+  if (file_ == nullptr) return;
+  std::fwrite(text.data(), 1, text.size(), file_);
+  std::fputc('\n', file_);
+  std::fflush(file_);
+}
+
+}  // namespace zanbex

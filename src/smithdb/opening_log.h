@@ -1,0 +1,36 @@
+// The opening log of a database: the text file DatabaseName + ".LOG" in the program directory,
+// rewritten at every opening. It receives the lines of the opening, the record store's trace
+// lines and the lines of record maintenance until the next opening.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace zanbex {
+
+class OpeningLog {
+ public:
+  OpeningLog() = default;
+  ~OpeningLog();
+  OpeningLog(const OpeningLog&) = delete;
+  OpeningLog& operator=(const OpeningLog&) = delete;
+
+  // Creates (or truncates) the log file; false when it cannot be created. A log that is open
+  // is closed first.
+  bool Create(std::string_view path);
+  void Close();
+  bool IsOpen() const { return file_ != nullptr; }
+  const std::string& path() const { return path_; }
+
+  // Appends text without ending the line; the next Write or Line continues it.
+  void Write(std::string_view text);
+  // Appends text and a line end. Without an open log both do nothing.
+  void Line(std::string_view text);
+
+ private:
+  std::FILE* file_ = nullptr;
+  std::string path_;
+};
+
+}  // namespace zanbex

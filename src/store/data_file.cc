@@ -1,0 +1,326 @@
+// Data files: slots of ItemSize bytes, header in slot 0, free chain through bytes 0-3.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include "platform/bytes.h"
+#include "platform/paths.h"
+#include "store/store.h"
+
+namespace zanbex {
+
+namespace {
+
+// Cuts the final component of a path to kMaxFileName characters.
+std::string CutFileName(std::string_view name) {
+  std::size_t slash = name.find_last_of('/');
+  std::size_t start = slash == std::string_view::npos ? 0 : slash + 1;
+  if (name.size() - start <= kMaxFileName) return std::string(name);
+  return std::string(name.substr(0, start + kMaxFileName));
+}
+
+int16_t ErrnoStatus() {
+  int e = errno;
+  return static_cast<int16_t>(e > 0 && e < 100 ? e : 5);  // codes below 100, EIO otherwise
+}
+
+void ClearFields(DataFile& f) {
+  f.path.clear();
+  f.FirstFree = 0;
+  f.NumberFree = 0;
+  f.RootRef = 0;
+  f.ItemSize = 0;
+  f.NumRec = 0;
+}
+
+void CloseFd(DataFile& f) {
+  if (f.fd >= 0) ::close(f.fd);
+  f.fd = -1;
+}
+
+// Whole slots in the open file.
+int32_t CountSlots(const DataFile& f) {
+  struct stat st;
+  if (f.ItemSize == 0 || ::fstat(f.fd, &st) != 0) return 0;
+  long long n = static_cast<long long>(st.st_size) / f.ItemSize;
+  return n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n);
+}
+
+}  // namespace
+
+DataFile::~DataFile() { CloseFd(*this); }
+
+void IndexEntry::set_key(std::string_view k) {
+  KeyLen = static_cast<uint8_t>(k.size() < kMaxKeyLength ? k.size() : kMaxKeyLength);
+  Key.fill(0);
+  std::memcpy(Key.data(), k.data(), KeyLen);
+}
+
+Store::Store() { InitStore(); }
+
+void Store::InitStore() {
+  StoreOK = true;
+  IOStatus = kIOSuccess;
+  for (CacheSlot& s : Cache.slots) {
+    if (s.owner && s.dirty) WriteBack(s);
+    s = CacheSlot{};
+  }
+  Cache.Recency = {1, 2, 3, 4, 5};
+  WorkBuffer.fill(0);
+}
+
+void Store::LogLine(std::string_view line) {
+  if (log_) log_->Line(line);
+}
+
+uint8_t* Store::Scratch(std::size_t size) {
+  if (size <= WorkBuffer.size()) return WorkBuffer.data();
+  if (big_scratch_.size() < size) big_scratch_.resize(size);
+  return big_scratch_.data();
+}
+
+std::string Store::HeaderLine(const DataFile& f) {
+  return "ItemSize:" + std::to_string(f.ItemSize) + " NumRec:" + std::to_string(f.NumRec) +
+         " NumberFree:" + std::to_string(f.NumberFree) + " FirstFree:" + std::to_string(f.FirstFree);
+}
+
+bool Store::GetRec(DataFile& f, int32_t record_number, std::span<uint8_t> buffer) {
+  if (!f.IsOpen()) {
+    IOStatus = EBADF;
+    return false;
+  }
+  if (record_number < 0 || f.ItemSize == 0 || buffer.size() < f.ItemSize) {
+    IOStatus = kIOReadFailed;
+    return false;
+  }
+  off_t pos = static_cast<off_t>(record_number) * f.ItemSize;
+  std::size_t done = 0;
+  while (done < f.ItemSize) {
+    ssize_t n = ::pread(f.fd, buffer.data() + done, f.ItemSize - done, pos + done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      IOStatus = ErrnoStatus();
+      return false;
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  IOStatus = done == f.ItemSize ? kIOSuccess : kIOReadFailed;
+  return IOStatus == kIOSuccess;
+}
+
+bool Store::PutRec(DataFile& f, int32_t record_number, std::span<const uint8_t> buffer) {
+  if (!f.IsOpen()) {
+    IOStatus = EBADF;
+    return false;
+  }
+  if (record_number < 0 || f.ItemSize == 0 || buffer.size() < f.ItemSize) {
+    IOStatus = kIOWriteFailed;
+    return false;
+  }
+  off_t pos = static_cast<off_t>(record_number) * f.ItemSize;
+  std::size_t done = 0;
+  while (done < f.ItemSize) {
+    ssize_t n = ::pwrite(f.fd, buffer.data() + done, f.ItemSize - done, pos + done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      IOStatus = ErrnoStatus();
+      return false;
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  IOStatus = done == f.ItemSize ? kIOSuccess : kIOWriteFailed;
+  return IOStatus == kIOSuccess;
+}
+
+void Store::WriteHeader(DataFile& f) {
+  std::size_t size = f.ItemSize > kHeaderBytes ? f.ItemSize : kHeaderBytes;
+  uint8_t* buf = Scratch(size);
+  std::memset(buf, 0, size);
+  PutI32(buf, f.FirstFree);
+  PutI32(buf + 4, f.NumberFree);
+  PutI32(buf + 8, f.RootRef);
+  PutU16(buf + 12, f.ItemSize);
+  PutRec(f, 0, {buf, size});
+}
+
+void Store::ReadHeader(DataFile& f) {
+  std::size_t size = f.ItemSize > kHeaderBytes ? f.ItemSize : kHeaderBytes;
+  uint8_t* buf = Scratch(size);
+  std::memset(buf, 0, size);
+  GetRec(f, 0, {buf, size});
+  f.FirstFree = GetI32(buf);
+  f.NumberFree = GetI32(buf + 4);
+  f.RootRef = GetI32(buf + 8);
+  f.ItemSize = GetU16(buf + 12);
+}
+
+void Store::MakeFile(DataFile& f, std::string_view file_name, uint16_t record_size) {
+  IOStatus = kIOSuccess;
+  CloseFd(f);
+  ClearFields(f);
+  if (record_size == 0) {  // no slot of no bytes can hold anything
+    IOStatus = kIORecordTooSmall;
+    StoreOK = false;
+    return;
+  }
+  std::string path = ResolveForWrite(CutFileName(file_name));
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    IOStatus = ErrnoStatus();
+    StoreOK = false;
+    return;
+  }
+  f.fd = fd;
+  f.path = path;
+  if (record_size > kMaxItemSize) IOStatus = kIORecordTooLarge;
+  if (record_size < kMinItemSize) IOStatus = kIORecordTooSmall;
+  int16_t status = IOStatus;
+  f.FirstFree = -1;
+  f.NumberFree = 0;
+  f.RootRef = 0;
+  f.ItemSize = record_size;
+  WriteHeader(f);
+  if (IOStatus == kIOSuccess) IOStatus = status;
+  f.NumRec = 1;
+  StoreOK = true;
+}
+
+void Store::OpenFile(DataFile& f, std::string_view file_name, uint16_t record_size, bool check,
+                     std::span<uint8_t> buffer) {
+  CloseFd(f);
+  ClearFields(f);
+  if (record_size == 0) {
+    IOStatus = kIORecordTooSmall;
+    StoreOK = false;
+    return;
+  }
+  std::string cut = CutFileName(file_name);
+  std::string path = ResolvePath(cut).value_or(cut);
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    IOStatus = ErrnoStatus();
+    StoreOK = false;
+    return;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    IOStatus = S_ISDIR(st.st_mode) ? EISDIR : ErrnoStatus();
+    StoreOK = false;
+    return;
+  }
+  f.fd = fd;
+  f.path = path;
+  IOStatus = kIOSuccess;
+  StoreOK = true;
+  int16_t status = kIOSuccess;
+  if (record_size > kMaxItemSize) status = kIORecordTooLarge;
+  if (record_size < kMinItemSize) status = kIORecordTooSmall;
+
+  f.ItemSize = record_size;
+  ReadHeader(f);
+  if (IOStatus != kIOSuccess) {
+    // Shorter than one slot: there is no header to trust.
+    CloseFd(f);
+    ClearFields(f);
+    StoreOK = false;
+    return;
+  }
+  IOStatus = status;
+  if (f.ItemSize != record_size) {
+    IOStatus = kIOSizeMismatch;
+    f.ItemSize = record_size;
+  }
+  f.NumRec = CountSlots(f);
+  if (!check) return;
+
+  LogLine(HeaderLine(f));
+  int32_t i = f.NumRec;
+  while (GetRec(f, i, buffer) && i < 65535) ++i;
+  if (i > f.NumRec) {
+    int16_t scan_status = IOStatus;
+    LogLine("Correct NumRec:" + std::to_string(i));
+    f.NumRec = i;
+    WriteHeader(f);
+    IOStatus = scan_status;
+  }
+}
+
+void Store::CloseFile(DataFile& f) {
+  if (!f.IsOpen()) {
+    IOStatus = EBADF;
+    return;
+  }
+  WriteHeader(f);
+  IOStatus = ::close(f.fd) == 0 ? kIOSuccess : ErrnoStatus();
+  f.fd = -1;
+}
+
+void Store::FlushFile(DataFile& f) { WriteHeader(f); }
+
+void Store::NewRec(DataFile& f, int32_t& record_number) {
+  if (f.FirstFree != -1) {
+    int32_t head = f.FirstFree;
+    bool usable = head >= 1 && head < f.NumRec;
+    int32_t link = 0;
+    if (usable) {
+      uint8_t* buf = Scratch(f.ItemSize);
+      int16_t status = IOStatus;
+      usable = GetRec(f, head, {buf, f.ItemSize});
+      IOStatus = status;
+      if (usable) link = GetI32(buf);
+    }
+    if (usable && link != 0) {
+      record_number = head;
+      f.FirstFree = link;
+      f.NumberFree = f.NumberFree > 0 ? f.NumberFree - 1 : 0;
+      return;
+    }
+    // The head does not look free: the chain is damaged and dropped.
+    f.FirstFree = -1;
+    f.NumberFree = 0;
+  }
+  record_number = f.NumRec;
+  if (f.NumRec < INT32_MAX) f.NumRec = f.NumRec + 1;
+}
+
+void Store::AddRec(DataFile& f, int32_t& record_number, std::span<const uint8_t> buffer) {
+  NewRec(f, record_number);
+  PutRec(f, record_number, buffer);
+  int16_t status = IOStatus;
+  LogLine("AddRec num:" + std::to_string(record_number));
+  LogLine(HeaderLine(f));
+  IOStatus = status;
+}
+
+void Store::DeleteRec(DataFile& f, int32_t record_number, bool log) {
+  if (!f.IsOpen() || record_number < 1 || record_number >= f.NumRec) {
+    StoreOK = false;
+    return;
+  }
+  uint8_t* buf = Scratch(f.ItemSize > 4 ? f.ItemSize : 4);
+  std::memset(buf, 0, f.ItemSize > 4 ? f.ItemSize : 4);
+  PutI32(buf, f.FirstFree);
+  PutRec(f, record_number, {buf, f.ItemSize});
+  f.FirstFree = record_number;
+  if (f.NumberFree < INT32_MAX) f.NumberFree = f.NumberFree + 1;
+  WriteHeader(f);
+  if (log) LogLine(HeaderLine(f));
+}
+
+void Store::FixHeader(DataFile& f) {
+  f.FirstFree = -1;
+  f.NumberFree = 0;
+  f.ItemSize = kMaxItemSize;
+  f.RootRef = 0;
+  WriteHeader(f);
+}
+
+}  // namespace zanbex

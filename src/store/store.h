@@ -1,0 +1,286 @@
+// The record store: fixed-size record files with a chain of free slots (DataFile), B-tree index
+// files of short text keys (IndexFile), and the five page buffers all open indexes share.
+//
+// Every operation is a member of `Store`, which holds the program-wide state of the store
+// (IOStatus, StoreOK, WorkBuffer, PageCache) and the sink of its trace lines. Nothing is reported
+// by exceptions: callers decide by StoreOK and by boolean results. A data or index file is
+// outside input; a damaged one gives false results, never a crash or an endless loop.
+//
+// Data file on disk (little-endian): slots of ItemSize bytes. Slot 0 is the header:
+//   0-3 FirstFree (int32, -1 = none)   4-7 NumberFree (int32)   8-11 RootRef (int32)
+//   12-13 ItemSize (uint16)            14.. zero
+// A free slot holds the next free slot (or -1) in bytes 0-3. The number of slots (NumRec) is the
+// file length in whole slots, counted at opening.
+//
+// Index file: a data file whose slots are B-tree pages; slot size 16 * K + 149 for key length K.
+// Page: 0 ItemCount (int8, 0..16), 1-4 LeftRef (int32), then 16 entries of K + 9 bytes:
+//   0-3 DataRef, 4-7 ChildRef, 8 key length, 9.. K key characters.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zanbex {
+
+// IOStatus codes. Other non-zero values are the platform's errno of a failed open, positioning,
+// read, write or close.
+inline constexpr int16_t kIOSuccess = 0;
+inline constexpr int16_t kIOReadFailed = 100;         // no whole slot could be read
+inline constexpr int16_t kIOWriteFailed = 101;        // no whole slot was written
+inline constexpr int16_t kIORecordTooLarge = 1000;    // RecordSize above 666 (not fatal)
+inline constexpr int16_t kIORecordTooSmall = 1001;    // RecordSize below 14 (not fatal)
+inline constexpr int16_t kIOKeyTooLong = 1002;        // key length above 8 (not fatal)
+inline constexpr int16_t kIOSizeMismatch = 1003;      // RecordSize differs from ItemSize (not fatal)
+inline constexpr int16_t kIOIndexSizeMismatch = 1004; // index slot size differs (not fatal)
+inline constexpr int16_t kIONoMemory = 1005;          // InitStore: buffers not allocated
+inline constexpr int16_t kIOBadPage = 1006;  // index page damaged: bad ItemCount, key length,
+                                             // reference outside the file, tree too deep
+inline constexpr int16_t kIOIndexFull = 1007;  // insert needs a page above 32,767 or a sixth level
+
+inline constexpr int kMaxItemSize = 666;
+inline constexpr int kMinItemSize = 14;
+inline constexpr int kHeaderBytes = 14;
+inline constexpr std::size_t kMaxFileName = 66;  // longer final name components are cut
+inline constexpr int kMaxKeyLength = 8;
+inline constexpr int kPageEntries = 16;  // entries per page; every non-root page holds 8..16
+inline constexpr int kMinPageEntries = 8;
+inline constexpr int kMaxPathDepth = 5;      // levels of a tree
+inline constexpr int32_t kMaxPageSlot = 32767;  // highest page slot of an index file
+inline constexpr int kCacheSlots = 5;
+
+// Slot size of an index file of key length K.
+constexpr int IndexRecordSize(int key_length) { return 16 * key_length + 149; }
+
+// Receives the store's trace lines ("AddRec num:5", header lines, "Correct NumRec:13"). The
+// smith database points it at its opening log; lines never change a result.
+class StoreLog {
+ public:
+  virtual ~StoreLog() = default;
+  virtual void Line(std::string_view line) = 0;
+};
+
+// A StoreLog that keeps its lines (for tests and tools).
+class MemoryLog : public StoreLog {
+ public:
+  void Line(std::string_view line) override { lines.emplace_back(line); }
+  std::vector<std::string> lines;
+};
+
+// An open record file. Caller-owned; closed until MakeFile or OpenFile succeeds. Destroying an
+// open DataFile closes the file without writing its header.
+struct DataFile {
+  DataFile() = default;
+  DataFile(const DataFile&) = delete;
+  DataFile& operator=(const DataFile&) = delete;
+  ~DataFile();
+
+  bool IsOpen() const { return fd >= 0; }
+
+  int fd = -1;
+  std::string path;  // as opened, for messages
+  int32_t FirstFree = 0;
+  int32_t NumberFree = 0;
+  int32_t RootRef = 0;
+  uint16_t ItemSize = 0;
+  int32_t NumRec = 0;  // slots including slot 0 and the free ones; next appended slot number
+};
+
+// One entry of a page in memory (room for an 8-character key whatever the index's K).
+struct IndexEntry {
+  int32_t DataRef = 0;
+  int32_t ChildRef = 0;
+  uint8_t KeyLen = 0;
+  std::array<uint8_t, kMaxKeyLength> Key{};
+
+  std::string_view key() const {
+    return {reinterpret_cast<const char*>(Key.data()), KeyLen <= kMaxKeyLength ? KeyLen : 8u};
+  }
+  void set_key(std::string_view k);
+};
+
+// A B-tree page in memory. Entries are numbered 1..16 as on disk: entry(i) is Entries[i - 1].
+struct IndexPage {
+  int8_t ItemCount = 0;
+  int32_t LeftRef = 0;
+  std::array<IndexEntry, kPageEntries> Entries{};
+
+  IndexEntry& entry(int i) { return Entries[static_cast<std::size_t>(i - 1)]; }
+  const IndexEntry& entry(int i) const { return Entries[static_cast<std::size_t>(i - 1)]; }
+};
+
+// On-disk image of a page for key length K (IndexRecordSize(K) bytes) and back. Pack writes the
+// K + 9 bytes of each entry; Unpack reads them and returns false when ItemCount lies outside
+// 0..16 or an entry in use has a key length above K (the page is damaged).
+void PackPage(const IndexPage& page, int key_length, std::span<uint8_t> out);
+bool UnpackPage(std::span<const uint8_t> in, int key_length, IndexPage& page);
+
+struct PathLevel {
+  int32_t page = 0;
+  int32_t ItemIndex = 0;  // 0 = before entry 1
+};
+
+class Store;
+
+// An open index file. Caller-owned, neither copied nor moved (the page cache refers to it).
+// Destroying an open IndexFile closes it as CloseIndex does.
+struct IndexFile {
+  IndexFile() = default;
+  IndexFile(const IndexFile&) = delete;
+  IndexFile& operator=(const IndexFile&) = delete;
+  ~IndexFile();
+
+  bool IsOpen() const { return file.IsOpen(); }
+
+  DataFile file;
+  bool AllowDuplicates = false;
+  uint8_t KeyLength = 0;
+  int32_t Root = 0;       // slot of the root page, 0 when empty
+  int32_t PathDepth = 0;  // levels of Path in use; 0 = no current position
+  std::array<PathLevel, kMaxPathDepth> Path{};  // Path[0] is the root level
+  Store* store = nullptr;  // the store whose cache may hold its pages
+};
+
+struct CacheSlot {
+  IndexPage page;
+  IndexFile* owner = nullptr;
+  int32_t page_number = 0;
+  bool dirty = false;
+};
+
+// Five page buffers for all indexes, least recently used written back and reused first.
+struct PageCache {
+  std::array<CacheSlot, kCacheSlots> slots{};
+  std::array<int, kCacheSlots> Recency{1, 2, 3, 4, 5};  // slot numbers 1..5, LRU first
+};
+
+class Store {
+ public:
+  Store();  // runs InitStore
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+  // Closes every index still open on this store (pages written back, headers written).
+  ~Store();
+
+  // Trace lines go to `log` (not owned; nullptr drops them).
+  void SetLog(StoreLog* log) { log_ = log; }
+  StoreLog* Log() const { return log_; }
+
+  // StoreOK := true, IOStatus := 0; clears the page cache (recency 1..5) and the WorkBuffer.
+  // Pages of indexes still open are written back first.
+  void InitStore();
+
+  // --- Data files ---------------------------------------------------------------------------
+  // Creates (truncates) the file and writes its header; NumRec = 1. StoreOK false when it
+  // cannot be created. RecordSize above 666 / below 14 sets 1000 / 1001 and goes on.
+  void MakeFile(DataFile& f, std::string_view file_name, uint16_t record_size);
+  // Opens an existing file (name looked up ignoring case) and reads its header. A stored
+  // ItemSize other than RecordSize sets 1003 and RecordSize is used. A file shorter than one
+  // slot is not opened: StoreOK false, IOStatus 100. With check, logs the header line and
+  // counts NumRec up over any slots readable past the end ("Correct NumRec:"), leaving
+  // IOStatus 100. `buffer` is scratch of at least RecordSize bytes.
+  void OpenFile(DataFile& f, std::string_view file_name, uint16_t record_size, bool check,
+                std::span<uint8_t> buffer);
+  // Writes the header and closes the file; IOStatus := result of the close.
+  void CloseFile(DataFile& f);
+  // Writes the header; the file stays open.
+  void FlushFile(DataFile& f);
+  // Reads / writes one whole slot; true when IOStatus = 0 (100 / 101 otherwise, also for a
+  // slot number below 0 or a buffer smaller than ItemSize). StoreOK is not changed.
+  bool GetRec(DataFile& f, int32_t record_number, std::span<uint8_t> buffer);
+  bool PutRec(DataFile& f, int32_t record_number, std::span<const uint8_t> buffer);
+  // NewRec, PutRec there, logs "AddRec num:N" and the header line. Header on disk not written.
+  void AddRec(DataFile& f, int32_t& record_number, std::span<const uint8_t> buffer);
+  // Puts the slot on the free chain (a stack) and writes the header; with log, logs the
+  // header line. A slot outside 1..NumRec-1 is refused (StoreOK false, nothing changes).
+  void DeleteRec(DataFile& f, int32_t record_number, bool log);
+  int32_t FileLen(const DataFile& f) const { return f.NumRec; }
+  // Chooses the slot of a new record: the head of the free chain, else NumRec (appended). A
+  // head slot that is not free (0 in bytes 0-3), lies outside the file or cannot be read drops
+  // the chain as damaged. Changes the in-memory header only.
+  void NewRec(DataFile& f, int32_t& record_number);
+  // FirstFree -1, NumberFree 0, ItemSize 666, RootRef 0, header written; NumRec unchanged.
+  void FixHeader(DataFile& f);
+  // The header line: "ItemSize:666 NumRec:12 NumberFree:0 FirstFree:-1".
+  static std::string HeaderLine(const DataFile& f);
+
+  // --- Index files and the page cache ---------------------------------------------------------
+  // Creates an empty index file with slot size 16 * K + 149; K above 8 sets 1002.
+  void MakeIndex(IndexFile& ix, std::string_view file_name, uint8_t key_length,
+                 bool allow_duplicates);
+  // Opens an existing index; StoreOK tells whether it opened. A stored slot size other than
+  // 16 * K + 149 sets 1004; K above 8 sets 1002. No position, no log line, no scan.
+  void OpenIndex(IndexFile& ix, std::string_view file_name, uint8_t key_length,
+                 bool allow_duplicates);
+  void CloseIndex(IndexFile& ix);  // ReleasePages, then CloseFile
+  void FlushIndex(IndexFile& ix);  // ReleasePages, then FlushFile
+
+  // Makes page P resident and returns it; valid until the next GetPage or NewPage of another
+  // page. nullptr (IOStatus 100 or 1006) when P lies outside 1..min(NumRec - 1, 32767), cannot
+  // be read or is damaged; nothing is then made resident.
+  IndexPage* GetPage(IndexFile& ix, int32_t page_number);
+  // Allocates a slot for a new page (NewRec) and returns its buffer, content as it was.
+  // nullptr (IOStatus 1007) when the slot number would exceed 32,767; nothing changes then.
+  IndexPage* NewPage(IndexFile& ix, int32_t& page_number);
+  void UpdatePage(const IndexPage* page);  // marks the slot holding the page dirty
+  // Frees the page's slot (DeleteRec without log); the cache slot gets no owner, not dirty.
+  void ReturnPage(IndexPage*& page);
+  // Writes back and detaches every resident page of the index; then RootRef := Root.
+  void ReleasePages(IndexFile& ix);
+  void MarkRecent(int slot);  // slot 1..5 to the most recently used end
+
+  // --- Index search and update (keys are cut to KeyLength in place) ----------------------------
+  // StoreOK := an entry with this key exists; DataRef (and with duplicates Key) receive it. With
+  // duplicates, the entry with the smallest DataRef; on failure the next entry's values when
+  // there is one. Leaves the position at the entry found or where the key would be.
+  void FindKey(IndexFile& ix, int32_t& data_ref, std::string& key);
+  // StoreOK := an entry follows the position; Key and DataRef receive it. At the end the
+  // position is cleared and Key and DataRef are unchanged.
+  void NextKey(IndexFile& ix, int32_t& data_ref, std::string& key);
+  // Inserts (Key, DataRef); StoreOK false when an equal entry exists, when the index is damaged,
+  // or when the insert would need page slot 32,768 or a sixth level (the tree is then as it
+  // was). Clears the position.
+  void AddKey(IndexFile& ix, int32_t& data_ref, std::string& key);
+  // Removes the entry equal to (Key, DataRef) (without duplicates: the key; DataRef receives
+  // the removed entry's DataRef). StoreOK false when there is none. Clears the position.
+  void DeleteKey(IndexFile& ix, int32_t& data_ref, std::string& key);
+
+  // Order of entries: keys byte by byte (unsigned, a prefix first), then with duplicates the
+  // DataRefs as signed numbers. Negative, 0 or positive as (key, data_ref) sorts before, equal
+  // to or after e.
+  static int CompareEntry(const IndexFile& ix, std::string_view key, int32_t data_ref,
+                          const IndexEntry& e);
+
+  // Program-wide state of the store.
+  int16_t IOStatus = 0;
+  bool StoreOK = true;
+  std::array<uint8_t, kMaxItemSize> WorkBuffer{};
+  PageCache Cache;
+
+ private:
+  void LogLine(std::string_view line);
+  uint8_t* Scratch(std::size_t size);  // WorkBuffer, or a larger buffer for slots above 666
+  void WriteHeader(DataFile& f);
+  void ReadHeader(DataFile& f);
+  void WriteBack(CacheSlot& slot);
+  int SlotOf(const IndexPage* page) const;
+
+  // B-tree internals (btree.cc).
+  bool Insert(IndexFile& ix, int32_t p, int depth, IndexEntry& e, bool& pass_up);
+  bool PutEntry(IndexFile& ix, int32_t p, int r, IndexEntry& e, bool& pass_up);
+  bool Delete(IndexFile& ix, int32_t p, int depth, int32_t& data_ref, std::string_view key,
+              bool& small);
+  bool Predecessor(IndexFile& ix, int32_t p, int k, int32_t q, int depth, bool& small);
+  bool Underflow(IndexFile& ix, int32_t parent, int32_t p, int s, bool& small);
+  bool CanInsert(IndexFile& ix, std::string_view key, int32_t data_ref);
+
+  StoreLog* log_ = nullptr;
+  std::vector<uint8_t> big_scratch_;
+  std::vector<IndexFile*> open_indexes_;  // closed by the destructor
+  std::array<int32_t, kMaxPathDepth + 1> trail_{};  // pages on the path of an update
+};
+
+}  // namespace zanbex

@@ -1,0 +1,315 @@
+#include "app/main_form.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/commands.h"
+#include "app/settings.h"
+#include "forms/form.h"
+#include "forms/main_form_desc.h"
+#include "kanji/dictionary.h"
+#include "platform/fake_shell.h"
+#include "platform/paths.h"
+#include "smithdb/smith_database.h"
+
+namespace zanbex {
+namespace {
+
+namespace fs = std::filesystem;
+
+class MainFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = fs::current_path();
+    dir_ = fs::temp_directory_path() /
+           ("zanbex_main_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    main_.reset();
+    fs::current_path(saved_);
+    fs::remove_all(dir_);
+  }
+  void Put(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ / name, std::ios::binary) << text;
+  }
+  // The word lists, so that start-up has nothing to say about them.
+  void PutLists() {
+    Put("WORDS.DAT", "KATANA\n");
+    Put("NKANJI.DAT", "\n");
+  }
+  MainForm& Start(int ppi = 96) {
+    main_ = std::make_unique<MainForm>(shell_, dir_.string());
+    main_->SetPixelsPerInch(ppi);
+    main_->StartUp();
+    return *main_;
+  }
+  Form& form() { return main_->form(); }
+
+  fs::path saved_, dir_;
+  FakeShell shell_;
+  std::unique_ptr<MainForm> main_;
+};
+
+TEST_F(MainFormTest, FreshStartOpensAnEmptyKatana) {
+  PutLists();
+  MainForm& main = Start();
+  EXPECT_EQ(main.caption(), "Zanbex - KATANA");
+  EXPECT_EQ(FileSize((dir_ / "KATANA.ZBD").string()), 666);
+  EXPECT_TRUE(main.database().DatabaseOpen());
+  EXPECT_EQ(main.windowWidth(), 539);
+  EXPECT_EQ(main.windowHeight(), 428);
+  EXPECT_EQ(main.OshigataDirectory, dir_.string() + "/");
+  EXPECT_TRUE(main.wordList().IsOpen());
+  EXPECT_TRUE(main.swordKanjiList().IsOpen());
+  EXPECT_TRUE(shell_.messages.empty());
+  EXPECT_EQ(shell_.busyChanges, (std::vector<bool>{true, false}));
+  EXPECT_EQ(main.imageWindow().source(), ImageWindow::Source::Surface);
+
+  // Every menu item and button as start-up and an opened database leave them.
+  struct State {
+    const char* name;
+    bool enabled, checked, visible;
+  };
+  const State states[] = {
+      {"File1", true, false, true},          {"OpenDatabase", true, false, true},
+      {"DeleteDatabase", true, false, true}, {"OpenImage1", true, false, true},
+      {"Exit", true, false, true},           {"Add", true, false, true},
+      {"Find", true, false, true},           {"SortList", true, false, true},
+      {"ViewList", true, false, true},       {"includeNENGO", true, false, true},
+      {"includeSENSEI", true, false, true},  {"includeSchool", true, false, true},
+      {"includeRemarks", true, false, true}, {"LoadList", true, false, true},
+      {"LoadListSkip", true, true, true},    {"LoadListReplace", true, false, true},
+      {"LoadListLoad", true, false, true},   {"PrintList", true, false, true},
+      {"CountRecords", true, false, true},   {"FindKANJI", true, false, true},
+      {"Searchandreplace1", true, false, false}, {"Rebuild", true, false, true},
+      {"About", true, false, true},          {"CheckBox1", true, false, false},
+      {"oshi_files", true, false, false},    {"Label1", true, false, false},
+  };
+  for (const State& s : states) {
+    EXPECT_EQ(form().enabled(s.name), s.enabled) << s.name;
+    EXPECT_EQ(form().checked(s.name), s.checked) << s.name;
+    EXPECT_EQ(form().visible(s.name), s.visible) << s.name;
+  }
+  for (std::string_view button : kRecordButtons) EXPECT_FALSE(form().enabled(button)) << button;
+}
+
+TEST_F(MainFormTest, BeforeADatabaseOpensAddAndFindAreDisabled) {
+  // A KATANA.ZBD that cannot be opened (not a data file) leaves the start-up states.
+  PutLists();
+  Put("KATANA.ZBD", "xx");
+  MainForm& main = Start();
+  EXPECT_FALSE(main.database().DatabaseOpen());
+  EXPECT_EQ(main.caption(), "Zanbex");
+  for (const char* item : {"Add", "Find", "DeleteDatabase", "CountRecords", "SortList",
+                           "includeNENGO", "LoadList", "Rebuild"}) {
+    EXPECT_FALSE(form().enabled(item)) << item;
+  }
+  EXPECT_EQ(ReadWholeFile((dir_ / "KATANA.ZBD").string()), "xx");  // left untouched
+}
+
+TEST_F(MainFormTest, ScreenResolutionSizesTheWindow) {
+  PutLists();
+  EXPECT_EQ(Start(120).windowWidth(), 673);  // 5.61 inches
+  EXPECT_EQ(main_->windowHeight(), 535);     // 4.46 inches
+}
+
+TEST_F(MainFormTest, SettingsAreReadAndWrittenBack) {
+  PutLists();
+  Put("zanbex.ini",  // found whatever its case
+      "WINHEIGHT 50\n"
+      "winwidth  400\n"
+      "OSHIDIR   \n"
+      "LMISC\n"
+      "LREMA\n"
+      "UNKNOWN   12\n"
+      "ACCESS    sesame");
+  MainForm& main = Start();
+  EXPECT_EQ(main.windowHeight(), 200);
+  EXPECT_EQ(main.windowWidth(), 400);
+  EXPECT_EQ(main.OshigataDirectory, dir_.string() + "/");
+  EXPECT_TRUE(form().checked("includeSchool"));
+  EXPECT_TRUE(form().checked("includeRemarks"));
+  EXPECT_FALSE(form().checked("includeNENGO"));
+  EXPECT_EQ(main.settings().accessWord, "SESAME");
+
+  form().click("includeNENGO");   // flips on
+  form().click("includeRemarks"); // flips off
+  main.SetWindowSize(700, 500);
+  main.ShutDown();
+  EXPECT_EQ(ReadWholeFile((dir_ / "zanbex.ini").string()),
+            "WINHEIGHT 500\n"
+            "WINWIDTH  700\n"
+            "OSHIDIR   " + dir_.string() + "/\n"
+            "LNENG\n"
+            "LMISC\n"
+            "ACCESS    SESAME\n");
+  EXPECT_FALSE(fs::exists(dir_ / "ZANBEX.INI"));  // no second file beside it
+  EXPECT_FALSE(main.wordList().IsOpen());
+}
+
+TEST_F(MainFormTest, BladeDatabaseHidesSchoolMisc) {
+  PutLists();
+  Put("ZANBEX.INI", "LMISC\n");
+  MainForm& main = Start();
+  ASSERT_TRUE(form().checked("includeSchool"));
+  ASSERT_TRUE(main.ChooseDatabase("BKATANA"));
+  EXPECT_EQ(main.caption(), "Zanbex - Blade DB - BKATANA");
+  EXPECT_FALSE(form().visible("includeSchool"));
+  EXPECT_FALSE(form().checked("includeSchool"));
+  ASSERT_TRUE(main.ChooseDatabase("KATANA"));
+  EXPECT_EQ(main.caption(), "Zanbex - KATANA");
+  EXPECT_TRUE(form().visible("includeSchool"));
+  EXPECT_FALSE(form().checked("includeSchool"));
+
+  main.DatabaseDeleted();
+  EXPECT_EQ(main.caption(), "Zanbex");
+  for (const char* item : {"Add", "CountRecords", "LoadList", "DeleteDatabase", "Find", "Rebuild"}) {
+    EXPECT_FALSE(form().enabled(item)) << item;
+  }
+  for (const char* item : {"SortList", "ViewList", "includeNENGO", "includeRemarks"}) {
+    EXPECT_TRUE(form().enabled(item)) << item;
+  }
+}
+
+TEST_F(MainFormTest, MissingWordListsAreSaidOnce) {
+  Put("NKANJI.DAT", "\n");
+  MainForm& main = Start();
+  ASSERT_EQ(shell_.messages.size(), 1u);
+  EXPECT_EQ(shell_.messages[0].kind, MessageKind::Information);
+  EXPECT_NE(shell_.messages[0].text.find("WORDS.DAT"), std::string::npos);
+  EXPECT_EQ(shell_.messages[0].text.find("NKANJI.DAT"), std::string::npos);
+  EXPECT_FALSE(main.wordList().IsOpen());
+  EXPECT_TRUE(main.swordKanjiList().IsOpen());
+  std::string line;
+  EXPECT_FALSE(main.wordList().ReadLine(line));  // an empty list
+  EXPECT_TRUE(main.database().DatabaseOpen());
+}
+
+TEST_F(MainFormTest, ClearViewAndDisableRecordButtons) {
+  PutLists();
+  MainForm& main = Start();
+  main.surface().TextOut(10, 10, "MASAMUNE");
+  main.surface().SetPixel(600, 890, kRed);
+  form().setVisible("oshi_files", true);
+  form().setVisible("Label1", true);
+  main.SetCaption("elsewhere");
+  main.ClearView();
+  EXPECT_TRUE(main.surface().drawn().empty());
+  EXPECT_EQ(main.surface().Pixel(12, 14), kWhite);
+  EXPECT_EQ(main.surface().Pixel(600, 890), kRed);  // red stops the fill
+  EXPECT_FALSE(form().visible("oshi_files"));
+  EXPECT_FALSE(form().visible("Label1"));
+  EXPECT_EQ(main.caption(), "Zanbex - KATANA");
+
+  for (std::string_view button : kRecordButtons) form().setEnabled(button, true);
+  form().setVisible("CheckBox1", true);
+  form().setChecked("CheckBox1", true);
+  main.imageWindow().SetAutoSize(false);
+  main.DisableRecordButtons();
+  for (std::string_view button : kRecordButtons) EXPECT_FALSE(form().enabled(button)) << button;
+  EXPECT_FALSE(form().visible("CheckBox1"));
+  EXPECT_FALSE(form().checked("CheckBox1"));
+  EXPECT_TRUE(main.imageWindow().autoSize());
+}
+
+TEST_F(MainFormTest, ImageWindowShowsSurfaceOrPicture) {
+  PutLists();
+  MainForm& main = Start();
+  ImageWindow& window = main.imageWindow();
+  int changes = 0;
+  const int id = window.Subscribe([&changes] { ++changes; });
+  window.ShowPicture(RgbImage(3, 2, kRed), "OSHI.BMP");
+  EXPECT_EQ(window.source(), ImageWindow::Source::Picture);
+  EXPECT_EQ(window.picture().width(), 3);
+  EXPECT_EQ(window.pictureName(), "OSHI.BMP");
+
+  KanjiCanvas canvas = main.kanjiCanvas();
+  EXPECT_EQ(canvas.kanjiBox->width(), MainForm::kKanjiBoxWidth);
+  EXPECT_EQ(canvas.surface->height(), Surface::kHeight);
+  canvas.showSurface();
+  EXPECT_EQ(window.source(), ImageWindow::Source::Surface);
+  EXPECT_EQ(&window.picture(), &main.surface().image());  // the surface as it is now
+  EXPECT_EQ(changes, 2);
+  window.Unsubscribe(id);
+  main.ShowSurface();
+  EXPECT_EQ(changes, 2);
+}
+
+TEST_F(MainFormTest, MenuCommandsOfTheMainWindow) {
+  PutLists();
+  MainForm& main = Start();
+  // The duplicate options are one choice.
+  form().click("LoadListReplace");
+  EXPECT_TRUE(form().checked("LoadListReplace"));
+  EXPECT_FALSE(form().checked("LoadListSkip"));
+  EXPECT_FALSE(form().checked("LoadListLoad"));
+  form().click("LoadListLoad");
+  form().click("LoadListLoad");
+  EXPECT_TRUE(form().checked("LoadListLoad"));
+  EXPECT_FALSE(form().checked("LoadListReplace"));
+
+  // About shows the About box with the program's name and version.
+  shell_.onModal("TAboutBox", [](Form& box) {
+    EXPECT_EQ(box.caption(), "About");
+    EXPECT_EQ(box.text("ProductName"), "Zanbex swordsmith database");
+    EXPECT_EQ(box.text("Version"), "V6.00a");
+    box.click("OKButton");
+  });
+  form().click("About");
+  EXPECT_EQ(shell_.dialogsShown, (std::vector<std::string>{"TAboutBox"}));
+  EXPECT_EQ(main.programIcon().width(), 64);
+  EXPECT_EQ(main.programIcon().pixel(40, 50), Rgb({179, 38, 30}));  // the red seal
+  EXPECT_EQ(shell_.unanswered, 0);
+
+  // Exit writes the settings and asks the window to close.
+  int closes = 0;
+  main.SetCloseHandler([&closes] { ++closes; });
+  form().click("includeSENSEI");
+  form().click("Exit");
+  EXPECT_TRUE(main.closeRequested());
+  EXPECT_EQ(closes, 1);
+  const std::string written = ReadWholeFile((dir_ / "ZANBEX.INI").string()).value_or("");
+  EXPECT_NE(written.find("\nLSENS\n"), std::string::npos) << written;
+  form().click("includeNENGO");
+  main_.reset();  // the window destroyed: nothing is written again
+  EXPECT_EQ(ReadWholeFile((dir_ / "ZANBEX.INI").string()).value_or(""), written);
+}
+
+TEST_F(MainFormTest, DialogsAndCommandTables) {
+  PutLists();
+  MainForm& main = Start();
+  Form& nengo = main.dialog("TNENGODialog");
+  EXPECT_EQ(&nengo, &main.dialog("TNENGODialog"));
+  nengo.type("Edit1", "genroku " + std::string(100, 'x'));
+  EXPECT_EQ(nengo.text("Edit1").size(), 80u);
+  EXPECT_EQ(nengo.text("Edit1").substr(0, 8), "GENROKU ");
+  EXPECT_TRUE(main.hasDialog("TAboutBox"));
+  EXPECT_THROW(main.dialog("TNoSuchDialog"), std::out_of_range);
+
+  // Every click handler the main form's controls name has a row in the command table.
+  for (const Control& control : main.form().controls()) {
+    if (control.kind == ControlKind::MenuItem && (control.desc->options.separator ||
+                                                  !main.form().menuChildren(control.name).empty()))
+      continue;
+    if (control.kind != ControlKind::MenuItem && control.kind != ControlKind::Button &&
+        control.kind != ControlKind::CheckBox)
+      continue;
+    const std::string handler = main.form().handlerName(control.name, Event::Click);
+    EXPECT_NE(FindCommand(handler), nullptr) << handler;
+  }
+  EXPECT_NE(FindCommand("oshi_filesDblClick"), nullptr);
+  EXPECT_NE(FindCommand("MultiImage1MouseDown"), nullptr);
+}
+
+}  // namespace
+}  // namespace zanbex

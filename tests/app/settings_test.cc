@@ -1,0 +1,145 @@
+#include "app/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace zanbex {
+namespace {
+
+struct LineCase {
+  const char* line;
+  int height;
+  int width;
+  const char* oshiDir;
+};
+
+TEST(SettingsLine, SizesAndDirectory) {
+  const LineCase cases[] = {
+      {"WINHEIGHT 480", 480, 0, ""},
+      {"WINHE 480", 480, 0, ""},                 // the key is 5 characters wherever it stops
+      {"WINHEIGHT 50", 200, 0, ""},              // clamped up
+      {"WINWIDTH  5000", 0, 1000, ""},           // clamped down
+      {"winwidth  400", 0, 400, ""},             // lower-case key
+      {"  \tWINWIDTH  400\r", 0, 400, ""},       // trimmed both ends
+      {"WINHEIGHT abc", 200, 0, ""},             // not a number: 0, clamped
+      {"WINHEIGHT", 200, 0, ""},                 // no blank: empty value
+      {"WINHEIGHT $1F4", 500, 0, ""},            // the system's hexadecimal form
+      {"WINHEIGHT 480 600", 600, 0, ""},         // the value follows the last blank
+      {"OSHIDIR   /home/me/oshi/", 0, 0, "/HOME/ME/OSHI/"},  // upper-cased as the whole line
+      {"OSHIDIR   ", 0, 0, ""},                  // no value: left alone
+      {"OSHIDIR", 0, 0, ""},
+      {"WINDOW 300", 0, 0, ""},                  // unknown keys are ignored
+      {"", 0, 0, ""},
+      {"W", 0, 0, ""},
+  };
+  for (const LineCase& c : cases) {
+    Settings s;
+    ApplySettingsLine(c.line, s);
+    EXPECT_EQ(s.windowHeight, c.height) << c.line;
+    EXPECT_EQ(s.windowWidth, c.width) << c.line;
+    EXPECT_EQ(s.oshigataDirectory, c.oshiDir) << c.line;
+  }
+}
+
+TEST(SettingsLine, IncludeFlagsAndAccessWord) {
+  Settings s;
+  for (const char* line : {"LNENG", "lsens", "LMISC trailing words", "  LREMA  "}) {
+    ApplySettingsLine(line, s);
+  }
+  EXPECT_TRUE(s.includeNengo);
+  EXPECT_TRUE(s.includeSensei);
+  EXPECT_TRUE(s.includeSchoolMisc);
+  EXPECT_TRUE(s.includeRemarks);
+  EXPECT_EQ(s.accessWord, kDefaultAccessWord);
+
+  ApplySettingsLine("ACCESS    opensesame", s);
+  EXPECT_EQ(s.accessWord, "OPENSESAME");
+  ApplySettingsLine("ACCESS", s);  // no value keeps the word
+  EXPECT_EQ(s.accessWord, "OPENSESAME");
+}
+
+TEST(SettingsLine, LongLinesAreCutBeforeTheValueIsTaken) {
+  // 70 characters are kept: a value beyond them is lost, and the height falls to the minimum.
+  Settings s;
+  ApplySettingsLine("WINHEIGHT" + std::string(61, ' ') + "480", s);
+  EXPECT_EQ(s.windowHeight, 200);
+  // Within 70 characters the value is still read.
+  ApplySettingsLine("WINHEIGHT" + std::string(50, ' ') + "480", s);
+  EXPECT_EQ(s.windowHeight, 480);
+}
+
+class SettingsFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("zanbex_settings_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+    path_ = (dir_ / "ZANBEX.INI").string();
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void Write(const std::string& bytes) {
+    std::ofstream(path_, std::ios::binary) << bytes;
+  }
+  std::filesystem::path dir_;
+  std::string path_;
+};
+
+TEST_F(SettingsFileTest, MissingFileLeavesDefaults) {
+  Settings s;
+  s.windowWidth = 539;
+  EXPECT_FALSE(ReadSettings((dir_ / "NONE.INI").string(), s));
+  EXPECT_EQ(s.windowWidth, 539);
+}
+
+TEST_F(SettingsFileTest, BadBytesAndNoLastLineEnd) {
+  std::string bytes = "WINHEIGHT 300\r\n";
+  bytes += std::string("\x00\x01\xff\xfe garbage", 12) + "\n";
+  bytes += std::string(300, 'X') + "\n";  // overlong line: only its first 80 are looked at
+  bytes += "LREMA\n";
+  bytes += "WINWIDTH  640";  // no line end
+  Write(bytes);
+  Settings s;
+  ASSERT_TRUE(ReadSettings(path_, s));
+  EXPECT_EQ(s.windowHeight, 300);
+  EXPECT_EQ(s.windowWidth, 640);
+  EXPECT_TRUE(s.includeRemarks);
+  EXPECT_FALSE(s.includeNengo);
+}
+
+TEST_F(SettingsFileTest, WrittenFileReadsBack) {
+  Settings out;
+  out.windowHeight = 428;
+  out.windowWidth = 539;
+  out.oshigataDirectory = "/DATA/OSHI/";
+  out.includeSensei = true;
+  out.includeRemarks = true;
+  const std::string text = FormatSettings(out);
+  EXPECT_EQ(text,
+            "WINHEIGHT 428\n"
+            "WINWIDTH  539\n"
+            "OSHIDIR   /DATA/OSHI/\n"
+            "LSENS\n"
+            "LREMA\n");
+  Write(text);
+  Settings in;
+  ASSERT_TRUE(ReadSettings(path_, in));
+  EXPECT_EQ(in.windowHeight, 428);
+  EXPECT_EQ(in.windowWidth, 539);
+  EXPECT_EQ(in.oshigataDirectory, "/DATA/OSHI/");
+  EXPECT_FALSE(in.includeNengo);
+  EXPECT_TRUE(in.includeSensei);
+  EXPECT_FALSE(in.includeSchoolMisc);
+  EXPECT_TRUE(in.includeRemarks);
+
+  out.accessWord = "OPENSESAME";
+  Write(FormatSettings(out));
+  ASSERT_TRUE(ReadSettings(path_, in));
+  EXPECT_EQ(in.accessWord, "OPENSESAME");
+}
+
+}  // namespace
+}  // namespace zanbex

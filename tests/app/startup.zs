@@ -1,0 +1,30 @@
+# A first start on a program directory without a database (only the two word lists, empty):
+# the empty database KATANA is created and opened, and every menu item and button is in its
+# start-up state.
+expect caption "Zanbex - KATANA"
+expect file KATANA.ZBD size 666
+expect file KATANA.REF missing
+expect file KATANA.LOG exists
+expect no-message
+expect no-surface-text
+
+# The record buttons, all disabled; the oshigata list, its label and Shrink hidden.
+expect disabled FindPrevButton FindNextButton TextFileButton MapButton OshigataButton GeneButton EditButton DeleteButton
+expect hidden CheckBox1 Label1 oshi_files
+expect text FindPrevButton "Find Prev"
+expect text GeneButton Genealogy
+
+# File
+expect enabled File1 OpenDatabase DeleteDatabase OpenImage1 SaveImage1 Copyimagetoclipboard1 PrintScreen Exit
+# Add and Find, once KATANA is open
+expect enabled Add Find
+# List: the include items enabled and unchecked; Skip duplicates the choice
+expect enabled List1 SortList ViewList includeNENGO includeSENSEI includeSchool includeRemarks LoadList PrintList
+expect unchecked includeNENGO includeSENSEI includeSchool includeRemarks
+expect visible includeSchool
+expect checked LoadListSkip
+expect unchecked LoadListReplace LoadListLoad
+# Tools
+expect enabled Tools1 CountRecords FindKANJI FindSSKANJI KanjiPage KANJIpractice TextSearch NENGO Translate Viewmap1 EditSSwords EditSSKANJI edit_oshilist ChangeOshiDir edit_maplist Rebuild
+expect hidden Searchandreplace1
+expect enabled About

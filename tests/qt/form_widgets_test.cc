@@ -1,0 +1,239 @@
+// The generic binding, on a small form of every kind it must carry.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QtTest/QtTest>
+
+#include "forms/form.h"
+#include "qt/form_widgets.h"
+#include "qt/qt_shell.h"
+
+using namespace zanbex;
+
+namespace {
+
+const FormDesc kTestForm{"TTestForm", "Test form", {320, 220}, {"System", 13}, {
+    {ControlKind::Edit, "Edit1", "", {10, 10, 100, 24}, {.maxLength = 5, .upperCase = true}},
+    {ControlKind::Button, "OKButton", "OK", {10, 50, 75, 25},
+     {.modalResult = ModalResult::Ok, .isDefault = true}},
+    {ControlKind::Button, "CancelButton", "Cancel", {100, 50, 75, 25},
+     {.modalResult = ModalResult::Cancel, .isCancel = true}},
+    {ControlKind::GroupBox, "Box", "Group", {10, 90, 200, 80}},
+    {ControlKind::RadioButton, "R1", "One", {5, 20, 80, 20}, {.parent = "Box", .checked = true}},
+    {ControlKind::RadioButton, "R2", "Two", {5, 45, 80, 20}, {.parent = "Box"}},
+    {ControlKind::CheckBox, "Check", "Check", {220, 10, 90, 20}},
+    {ControlKind::ListBox, "List", "", {220, 40, 90, 100}, {.items = "a\nb\nc"}},
+    {ControlKind::MenuItem, "FileMenu", "&File", {}},
+    {ControlKind::MenuItem, "Flag", "&Flag", {}, {.parent = "FileMenu", .checkItem = true}},
+    {ControlKind::MenuItem, "N1", "-", {}, {.parent = "FileMenu", .separator = true}},
+    {ControlKind::MenuItem, "Hidden", "&Hidden", {}, {.parent = "FileMenu", .visible = false}},
+    {ControlKind::MenuItem, "Off", "&Off", {}, {.parent = "FileMenu", .enabled = false}},
+    {ControlKind::MenuItem, "Cmd", "&Cmd", {}},
+}, {.fixed = true}};
+
+// Counts handler runs by name.
+class TestForm : public Form {
+ public:
+  explicit TestForm(Shell& shell) : Form(kTestForm, shell) {
+    for (const char* name : {"Cmd", "Check", "R1", "R2", "List", "OKButton", "CancelButton"}) {
+      on(name, Event::Click, [this, name](const EventArgs&) { ++clicks[name]; });
+    }
+    on("Edit1", Event::Change, [this](const EventArgs&) { changes.push_back(text("Edit1")); });
+    on("Flag", Event::Click, [this](const EventArgs&) { setChecked("Flag", !checked("Flag")); });
+  }
+  std::map<std::string, int> clicks;
+  std::vector<std::string> changes;
+  bool refuseOk = false;
+};
+
+struct Window {
+  explicit Window(Form& form)
+      : widgets(form, client(), main.menuBar(), {}) { main.show(); }
+  QWidget* client() {
+    main.setCentralWidget(new QWidget);
+    return main.centralWidget();
+  }
+  template <class W>
+  W* get(const char* name) {
+    W* w = qobject_cast<W*>(widgets.widget(name));
+    if (!w) qFatal("no widget %s", name);
+    return w;
+  }
+  QMainWindow main;
+  FormWidgets widgets;
+};
+
+}  // namespace
+
+class FormWidgetsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void buildsControlsAndMenus() {
+    QtShell shell;
+    TestForm form(shell);
+    Window w(form);
+    QCOMPARE(w.get<QLineEdit>("Edit1")->geometry(), QRect(10, 10, 100, 24));
+    QCOMPARE(w.get<QRadioButton>("R2")->parentWidget(), w.widgets.widget("Box"));
+    QCOMPARE(w.get<QRadioButton>("R2")->geometry(), QRect(5, 45, 80, 20));
+    QCOMPARE(w.get<QListWidget>("List")->count(), 3);
+    QCOMPARE(w.get<QPushButton>("OKButton")->text(), QString("OK"));
+
+    const QList<QAction*> bar = w.main.menuBar()->actions();
+    QCOMPARE(bar.size(), 2);
+    QCOMPARE(bar[0]->text(), QString("&File"));
+    QVERIFY(bar[0]->menu());
+    QCOMPARE(bar[1]->text(), QString("&Cmd"));  // a command on the bar itself
+    QVERIFY(!bar[1]->menu());
+    const QList<QAction*> file = bar[0]->menu()->actions();
+    QCOMPARE(file.size(), 4);
+    QVERIFY(file[0]->isCheckable() && !file[0]->isChecked());
+    QVERIFY(file[1]->isSeparator());
+    QVERIFY(!file[2]->isVisible());
+    QVERIFY(!file[3]->isEnabled());
+  }
+
+  void modelChangesReachWidgets() {
+    QtShell shell;
+    TestForm form(shell);
+    Window w(form);
+    form.setText("Edit1", "ABC");
+    QCOMPARE(w.get<QLineEdit>("Edit1")->text(), QString("ABC"));
+    form.setEnabled("OKButton", false);
+    QVERIFY(!w.get<QPushButton>("OKButton")->isEnabled());
+    form.setVisible("Check", false);
+    QVERIFY(w.get<QCheckBox>("Check")->isHidden());
+    form.setChecked("R2", true);
+    QVERIFY(w.get<QRadioButton>("R2")->isChecked());
+    QVERIFY(!w.get<QRadioButton>("R1")->isChecked());
+    form.setItems("List", {"x", "y"});
+    form.setItemIndex("List", 1);
+    QCOMPARE(w.get<QListWidget>("List")->count(), 2);
+    QCOMPARE(w.get<QListWidget>("List")->currentRow(), 1);
+    form.setCaption("Off", "Now on");
+    form.setEnabled("Off", true);
+    QCOMPARE(w.widgets.action("Off")->text(), QString("Now on"));
+    QVERIFY(w.widgets.action("Off")->isEnabled());
+    form.setCaption("New caption");
+    QCOMPARE(w.main.windowTitle(), QString("New caption"));
+    // Nothing set from the model fires a handler.
+    QVERIFY(form.clicks.empty() && form.changes.empty());
+  }
+
+  void userActionsReachModel() {
+    QtShell shell;
+    TestForm form(shell);
+    Window w(form);
+    QLineEdit* edit = w.get<QLineEdit>("Edit1");
+    QTest::keyClicks(edit, "abcdefg");
+    QCOMPARE(form.text("Edit1"), std::string("ABCDE"));  // upper case and max length
+    QCOMPARE(edit->text(), QString("ABCDE"));
+    QCOMPARE(form.changes.back(), std::string("ABCDE"));
+    QCOMPARE(form.focused(), std::string("Edit1"));
+
+    QTest::mouseClick(w.get<QRadioButton>("R2"), Qt::LeftButton);
+    QVERIFY(form.checked("R2") && !form.checked("R1"));
+    QVERIFY(!w.get<QRadioButton>("R1")->isChecked());
+    QTest::mouseClick(w.get<QRadioButton>("R2"), Qt::LeftButton);  // again: stays checked
+    QVERIFY(form.checked("R2") && w.get<QRadioButton>("R2")->isChecked());
+    QCOMPARE(form.clicks["R2"], 1);
+
+    QTest::mouseClick(w.get<QCheckBox>("Check"), Qt::LeftButton);
+    QVERIFY(form.checked("Check"));
+    QCOMPARE(form.clicks["Check"], 1);
+
+    w.get<QListWidget>("List")->setCurrentRow(2);
+    QCOMPARE(form.itemIndex("List"), 2);
+    QCOMPARE(form.clicks["List"], 1);
+  }
+
+  void menuActionsRunHandlers() {
+    QtShell shell;
+    TestForm form(shell);
+    Window w(form);
+    w.widgets.action("Cmd")->trigger();
+    QCOMPARE(form.clicks["Cmd"], 1);
+    // The check mark is the handler's: Flag's handler flips it.
+    w.widgets.action("Flag")->trigger();
+    QVERIFY(form.checked("Flag"));
+    QVERIFY(w.widgets.action("Flag")->isChecked());
+    w.widgets.action("Flag")->trigger();
+    QVERIFY(!form.checked("Flag") && !w.widgets.action("Flag")->isChecked());
+  }
+
+  void checkItemWithoutHandlerKeepsModelMark() {
+    static const FormDesc desc{"TMenuForm", "", {100, 100}, {}, {
+        {ControlKind::MenuItem, "M", "&M", {}},
+        {ControlKind::MenuItem, "Mark", "Mark", {}, {.parent = "M", .checkItem = true}},
+    }};
+    QtShell shell;
+    Form form(desc, shell);
+    Window w(form);
+    w.widgets.action("Mark")->trigger();
+    QVERIFY(!form.checked("Mark"));
+    QVERIFY(!w.widgets.action("Mark")->isChecked());
+  }
+
+  void dialogClosesWithButtonResult() {
+    QtShell shell;
+    TestForm form(shell);
+    QTimer::singleShot(0, [] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog);
+      QCOMPARE(dialog->size(), QSize(320, 220));
+      auto* edit = dialog->findChild<QLineEdit*>("Edit1");
+      QTest::keyClicks(edit, "shoo");
+      QTest::mouseClick(dialog->findChild<QPushButton*>("OKButton"), Qt::LeftButton);
+    });
+    QCOMPARE(shell.showModal(form), ModalResult::Ok);
+    QCOMPARE(form.text("Edit1"), std::string("SHOO"));
+    QCOMPARE(form.clicks["OKButton"], 1);
+  }
+
+  void escapeClicksCancelButton() {
+    QtShell shell;
+    TestForm form(shell);
+    QTimer::singleShot(0, [] {
+      QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape);
+    });
+    QCOMPARE(shell.showModal(form), ModalResult::Cancel);
+    QCOMPARE(form.clicks["CancelButton"], 1);
+  }
+
+  void handlerMayWithdrawModalResult() {
+    QtShell shell;
+    TestForm form(shell);
+    // OK refuses once (a failed check): the dialog stays open until Cancel.
+    form.on("OKButton", Event::Click,
+            [&form](const EventArgs&) { form.setModalResult(ModalResult::None); });
+    QTimer::singleShot(0, [] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      QTest::mouseClick(dialog->findChild<QPushButton*>("OKButton"), Qt::LeftButton);
+      QTimer::singleShot(20, [dialog] {
+        QVERIFY(dialog->isVisible());
+        QTest::mouseClick(dialog->findChild<QPushButton*>("CancelButton"), Qt::LeftButton);
+      });
+    });
+    QCOMPARE(shell.showModal(form), ModalResult::Cancel);
+  }
+
+  void closingDialogGivesCancel() {
+    QtShell shell;
+    TestForm form(shell);
+    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+    QCOMPARE(shell.showModal(form), ModalResult::Cancel);
+    QCOMPARE(form.clicks["CancelButton"], 0);
+  }
+};
+
+QTEST_MAIN(FormWidgetsTest)
+#include "form_widgets_test.moc"

@@ -1,0 +1,183 @@
+// The real main window, built over a fresh MainForm in a temporary program directory.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QCheckBox>
+#include <QListWidget>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest/QtTest>
+#include <unistd.h>
+
+#include "app/main_form.h"
+#include "app/program_dir.h"
+#include "forms/form.h"
+#include "qt/main_window.h"
+#include "qt/picture_view.h"
+#include "qt/qt_shell.h"
+#include "qt/qt_text.h"
+
+using namespace zanbex;
+
+namespace {
+
+// Answers every message box with OK and records the modal forms instead of showing them.
+class AnsweringShell : public QtShell {
+ public:
+  ModalResult message(MessageKind, std::string_view title, std::string_view text,
+                      MessageButtons) override {
+    messages.push_back(std::string(title) + ": " + std::string(text));
+    return ModalResult::Ok;
+  }
+  ModalResult showModal(Form& form) override {
+    shown.push_back(std::string(form.className()));
+    return ModalResult::Ok;
+  }
+  std::vector<std::string> messages;
+  std::vector<std::string> shown;
+};
+
+struct Program {
+  Program() {
+    PrepareProgramDirectory(dir.path().toStdString(), InstallSet::ReferenceData,
+                            InstalledShareDirectories());
+    QDir::setCurrent(dir.path());
+    main = std::make_unique<MainForm>(shell, dir.path().toStdString());
+    main->SetPixelsPerInch(96);
+    main->StartUp();
+    window = std::make_unique<QtMainWindow>(*main, shell, 96);
+    window->show();
+  }
+  QTemporaryDir dir;
+  AnsweringShell shell;
+  std::unique_ptr<MainForm> main;
+  std::unique_ptr<QtMainWindow> window;
+};
+
+// Checks that the menu `actions` holds the model's items below `parent`, in order and in state.
+void CompareMenu(Form& form, FormWidgets& widgets, const QList<QAction*>& actions,
+                 const std::string& parent) {
+  const std::vector<std::string> items = form.menuChildren(parent);
+  QCOMPARE(actions.size(), qsizetype(items.size()));
+  for (size_t i = 0; i < items.size(); ++i) {
+    const Control& c = form.control(items[i]);
+    QAction* a = actions[int(i)];
+    QCOMPARE(a, widgets.action(c.name));
+    QVERIFY2(a->isVisible() == c.visible, c.name.c_str());
+    // Qt counts a hidden action as disabled.
+    QVERIFY2(a->isEnabled() == (c.enabled && c.visible), c.name.c_str());
+    if (c.desc->options.separator) {
+      QVERIFY2(a->isSeparator(), c.name.c_str());
+      continue;
+    }
+    QCOMPARE(a->text(), ToQt(c.text));
+    QVERIFY2(a->isCheckable() == c.desc->options.checkItem, c.name.c_str());
+    QVERIFY2(a->isChecked() == c.checked, c.name.c_str());
+    if (!form.menuChildren(c.name).empty()) {
+      QVERIFY(a->menu());
+      CompareMenu(form, widgets, a->menu()->actions(), c.name);
+    }
+  }
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void menusAndButtonsFollowTheModel() {
+    Program p;
+    Form& form = p.main->form();
+    CompareMenu(form, p.window->widgets(), p.window->menuBar()->actions(), "");
+    for (const Control& c : form.controls()) {
+      if (c.kind != ControlKind::Button && c.kind != ControlKind::CheckBox) continue;
+      auto* b = qobject_cast<QAbstractButton*>(p.window->widgets().widget(c.name));
+      QVERIFY2(b, c.name.c_str());
+      QCOMPARE(b->text(), ToQt(c.text));
+      QVERIFY2(b->isEnabled() == c.enabled, c.name.c_str());
+      QVERIFY2(b->isHidden() == !c.visible, c.name.c_str());
+    }
+    // What a fresh start shows, whatever the model says.
+    QCOMPARE(p.window->windowTitle(), QString("Zanbex - KATANA"));
+    QVERIFY(!p.window->widgets().widget("FindNextButton")->isEnabled());
+    QVERIFY(p.window->widgets().widget("CheckBox1")->isHidden());
+    QVERIFY(p.window->widgets().widget("oshi_files")->isHidden());
+    QCOMPARE(p.window->menuBar()->actions().size(), 6);  // File Add Find List Tools About
+  }
+
+  void stateChangesReachTheWidgets() {
+    Program p;
+    p.main->form().setEnabled("FindNextButton", true);
+    QVERIFY(p.window->widgets().widget("FindNextButton")->isEnabled());
+    p.main->DisableRecordButtons();
+    QVERIFY(!p.window->widgets().widget("FindNextButton")->isEnabled());
+    p.main->form().setVisible("Searchandreplace1", true);
+    QVERIFY(p.window->widgets().action("Searchandreplace1")->isVisible());
+    p.main->SetCaption("Zanbex - other");
+    QCOMPARE(p.window->windowTitle(), QString("Zanbex - other"));
+  }
+
+  void menuActionsRunTheirHandlers() {
+    Program p;
+    Form& form = p.main->form();
+    FormWidgets& w = p.window->widgets();
+    w.action("LoadListReplace")->trigger();
+    QVERIFY(form.checked("LoadListReplace"));
+    QVERIFY(!form.checked("LoadListSkip") && !form.checked("LoadListLoad"));
+    QVERIFY(w.action("LoadListReplace")->isChecked());
+    QVERIFY(!w.action("LoadListSkip")->isChecked());
+    // Enabled with a database open: its click flips the mark.
+    QVERIFY(w.action("includeNENGO")->isEnabled());
+    w.action("includeNENGO")->trigger();
+    QVERIFY(form.checked("includeNENGO") && w.action("includeNENGO")->isChecked());
+
+    w.action("About")->trigger();
+    QCOMPARE(p.shell.shown, std::vector<std::string>{"TAboutBox"});
+
+    w.action("Exit")->trigger();
+    QVERIFY(p.main->closeRequested());
+    QVERIFY(!p.window->isVisible());
+  }
+
+  void windowSizeAndScrollBox() {
+    Program p;
+    QCOMPARE(p.window->size(), QSize(539, 428));
+    QCOMPARE(p.window->minimumSize(), QSize(539, 428));
+    QScrollArea* box = p.window->scrollBox();
+    QVERIFY(box);
+    const QSize before = box->size();
+    p.window->resize(800, 600);
+    QCoreApplication::processEvents();
+    QCOMPARE(box->width(), before.width() + 800 - 539);
+    QCOMPARE(box->height(), before.height() + 600 - 428);
+    QCOMPARE(p.main->windowWidth(), 800);
+    QCOMPARE(p.main->windowHeight(), 600);
+  }
+
+  void imageWindowShowsSurfaceAndShrinks() {
+    Program p;
+    p.main->surface().SetPixel(5, 7, kRed);
+    p.main->imageWindow().Changed();
+    PictureView* view = p.window->imageView();
+    QVERIFY(view);
+    QCOMPARE(view->size(), QSize(610, 900));  // the surface unscaled
+    QCOMPARE(view->picture().pixel(5, 7), qRgb(255, 0, 0));
+
+    p.main->imageWindow().ShowPicture(RgbImage(1030, 842), "BIG.BMP");
+    QCOMPARE(view->size(), QSize(1030, 842));
+    // Shrink on: fitted into the image window's nominal size, proportions kept.
+    p.main->imageWindow().SetAutoSize(false);
+    QCOMPARE(view->mode(), PictureView::Mode::Fit);
+    QCOMPARE(view->size(), QSize(515, 421));
+    p.main->imageWindow().SetAutoSize(true);
+    QCOMPARE(view->size(), QSize(1030, 842));
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

@@ -1,0 +1,205 @@
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QFile>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QtTest/QtTest>
+
+#include "qt/picture_view.h"
+#include "qt/qt_shell.h"
+#include "qt/qt_text.h"
+#include "qt/window_size.h"
+
+using namespace zanbex;
+
+class QtFrontEndTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void nameFilters_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("image formats") << "bmp|*.bmp|jpeg|*.jpg"
+                                   << QStringList{"bmp (*.bmp)", "jpeg (*.jpg)"};
+    QTest::newRow("patterns already in the description")
+        << "Bitmaps (*.bmp)|*.bmp|All files (*.*)|*.*"
+        << QStringList{"Bitmaps (*.bmp)", "All files (*)"};
+    QTest::newRow("several patterns") << "Text|*.txt;*.doc" << QStringList{"Text (*.txt *.doc)"};
+    QTest::newRow("description without pattern dropped")
+        << "Text|*.txt|Lonely" << QStringList{"Text (*.txt)"};
+    QTest::newRow("empty") << "" << QStringList{};
+  }
+  void nameFilters() {
+    QFETCH(QString, filter);
+    QFETCH(QStringList, expected);
+    QCOMPARE(QtNameFilters(filter.toStdString()), expected);
+  }
+
+  void textCrossesAsWindows1252() {
+    const std::string cp1252 = "Caf\xE9 \x80";
+    QCOMPARE(ToQt(cp1252), QString::fromUtf8("Café €"));
+    QCOMPARE(FromQt(QString::fromUtf8("Café €")), cp1252);
+  }
+
+  void designedSize() {
+    QCOMPARE(DesignedWindowSize(96), QSize(539, 428));
+    QCOMPARE(DesignedWindowSize(120), QSize(673, 535));
+  }
+
+  void fitRectKeepsProportions() {
+    QCOMPARE(FitRect(QSize(1030, 421), QSize(515, 421)), QRect(0, 105, 515, 211));
+    QCOMPARE(FitRect(QSize(100, 842), QSize(515, 421)), QRect(232, 0, 50, 421));
+    QCOMPARE(FitRect(QSize(0, 10), QSize(515, 421)), QRect());
+  }
+
+  void imageConversionKeepsPixels() {
+    RgbImage image(3, 2);
+    image.setPixel(2, 1, Rgb{10, 20, 30});
+    const QImage q = ToQImage(image);
+    QCOMPARE(q.size(), QSize(3, 2));
+    QCOMPARE(q.pixel(2, 1), qRgb(10, 20, 30));
+    QCOMPARE(q.pixel(0, 0), qRgb(255, 255, 255));
+    QVERIFY(FromQImage(q) == image);
+    QVERIFY(ToQImage(RgbImage()).isNull());
+  }
+
+  void pictureViewSizesAndMapsPresses() {
+    PictureView view;
+    RgbImage image(1030, 842);
+    view.setPicture(image);
+    QCOMPARE(view.size(), QSize(1030, 842));  // own size: unscaled
+    QPoint seen(-1, -1);
+    Qt::MouseButton button = Qt::NoButton;
+    view.onMouseDown = [&](int x, int y, Qt::MouseButton b) { seen = {x, y}, button = b; };
+    QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(100, 40));
+    QCOMPARE(seen, QPoint(100, 40));
+    view.setFit(true);
+    QCOMPARE(view.size(), QSize(515, 421));  // fitted: 515 x 421, picture at half size
+    QTest::mouseClick(&view, Qt::RightButton, {}, QPoint(50, 20));
+    QCOMPARE(seen, QPoint(100, 40));
+    QCOMPARE(button, Qt::RightButton);
+    view.setFit(false);
+    QCOMPARE(view.size(), QSize(1030, 842));
+  }
+
+  void messageBoxesOfEachKind_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<int>("offered");
+    QTest::addColumn<int>("press");
+    QTest::addColumn<int>("result");
+    using B = MessageButtons;
+    using K = MessageKind;
+    QTest::newRow("confirmation: yes no cancel")
+        << int(K::Confirmation) << int(B::Default) << int(QMessageBox::Question)
+        << int(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel) << int(QMessageBox::No)
+        << int(ModalResult::No);
+    QTest::newRow("confirmation: ok cancel")
+        << int(K::Confirmation) << int(B::OkCancel) << int(QMessageBox::Question)
+        << int(QMessageBox::Ok | QMessageBox::Cancel) << int(QMessageBox::Cancel)
+        << int(ModalResult::Cancel);
+    QTest::newRow("warning") << int(K::Warning) << int(B::Default) << int(QMessageBox::Warning)
+                             << int(QMessageBox::Ok) << int(QMessageBox::Ok)
+                             << int(ModalResult::Ok);
+    QTest::newRow("error") << int(K::Error) << int(B::Default) << int(QMessageBox::Critical)
+                           << int(QMessageBox::Ok) << int(QMessageBox::Ok) << int(ModalResult::Ok);
+    QTest::newRow("information")
+        << int(K::Information) << int(B::Default) << int(QMessageBox::Information)
+        << int(QMessageBox::Ok) << int(QMessageBox::Ok) << int(ModalResult::Ok);
+  }
+  void messageBoxesOfEachKind() {
+    QFETCH(int, kind);
+    QFETCH(int, buttons);
+    QFETCH(int, icon);
+    QFETCH(int, offered);
+    QFETCH(int, press);
+    QFETCH(int, result);
+    QtShell shell;
+    QString seenTitle, seenText;
+    int seenIcon = -1, seenButtons = -1;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      QVERIFY(box);
+      seenTitle = box->windowTitle();
+      seenText = box->text();
+      seenIcon = box->icon();
+      seenButtons = int(box->standardButtons());
+      box->button(QMessageBox::StandardButton(press))->click();
+    });
+    const ModalResult answer = shell.message(MessageKind(kind), "Find a smith",
+                                             "No records found.", MessageButtons(buttons));
+    QCOMPARE(int(answer), result);
+    QCOMPARE(seenTitle, QString("Find a smith"));
+    QCOMPARE(seenText, QString("No records found."));
+    QCOMPARE(seenIcon, icon);
+    QCOMPARE(seenButtons, offered);
+  }
+
+  void busyCursorNests() {
+    QtShell shell;
+    {
+      BusyCursor outer(shell);
+      QVERIFY(QApplication::overrideCursor());
+      QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+      { BusyCursor inner(shell); }
+      QVERIFY(QApplication::overrideCursor());
+    }
+    QVERIFY(!QApplication::overrideCursor());
+  }
+
+  void fileDialogTakesFilterAndReturnsPath() {
+    QTemporaryDir dir;
+    QtShell shell;
+    FileDialogOptions options;
+    options.title = "Open images";
+    options.initialDir = dir.path().toStdString();
+    options.fileName = "*.bmp";
+    options.filter = "bmp|*.bmp|jpeg|*.jpg";
+    options.filterIndex = 2;
+    QStringList filters;
+    QString selected;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog);
+      filters = dialog->nameFilters();
+      selected = dialog->selectedNameFilter();
+      dialog->selectFile(dir.filePath("B1.JPG"));
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+    const std::optional<std::string> path = shell.saveFile(options);
+    QCOMPARE(filters, (QStringList{"bmp (*.bmp)", "jpeg (*.jpg)"}));
+    QCOMPARE(selected, QString("jpeg (*.jpg)"));
+    QVERIFY(path.has_value());
+    QCOMPARE(QString::fromStdString(*path), dir.filePath("B1.JPG"));
+
+    QTimer::singleShot(0, [] { qobject_cast<QDialog*>(QApplication::activeModalWidget())->reject(); });
+    QVERIFY(!shell.openFile(options).has_value());
+  }
+
+  void printJobBreaksPages() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.pdf");
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(path);
+    QtPrintJob job(std::move(printer));
+    QVERIFY(job.pageWidth() > 0 && job.pageHeight() > 0);
+    for (int i = 0; i < 150; ++i) job.textLine("line " + std::to_string(i));
+    RgbPicture picture{2, 1, {0, 0, 0, 255, 0, 0}};
+    job.drawPicture(picture, 0, 0, 200, 100);
+    QVERIFY(job.end());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray pdf = file.readAll();
+    QVERIFY(pdf.startsWith("%PDF"));
+    // 150 lines of 10 point text need more than one page.
+    QVERIFY2(pdf.count("/Type /Page\n") >= 2, "expected a page break");
+  }
+};
+
+QTEST_MAIN(QtFrontEndTest)
+#include "qt_test.moc"

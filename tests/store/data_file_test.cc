@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+
+#include "store/store.h"
+#include "store_fixture.h"
+
+namespace zanbex {
+namespace {
+
+using testing::Bytes;
+using testing::TempDir;
+
+class DataFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { store_.SetLog(&log_); }
+
+  std::array<uint8_t, 666> Record(uint8_t fill) {
+    std::array<uint8_t, 666> r;
+    r.fill(fill);
+    PutI32(r.data(), 0);  // live record
+    return r;
+  }
+  void Add(DataFile& f, int32_t expected) {
+    int32_t n = 0;
+    auto r = Record(static_cast<uint8_t>(expected));
+    store_.AddRec(f, n, r);
+    EXPECT_EQ(n, expected);
+  }
+  int32_t LinkOf(DataFile& f, int32_t slot) {
+    std::array<uint8_t, 666> r{};
+    EXPECT_TRUE(store_.GetRec(f, slot, r));
+    return GetI32(r.data());
+  }
+
+  TempDir dir_;
+  MemoryLog log_;
+  Store store_;
+  std::array<uint8_t, 666> scratch_{};
+};
+
+TEST_F(DataFileTest, NewFileIsOneHeaderSlot) {
+  DataFile f;
+  store_.MakeFile(f, dir_.File("A.ZBD"), 666);
+  ASSERT_TRUE(store_.StoreOK);
+  EXPECT_EQ(store_.IOStatus, 0);
+  std::string bytes = Bytes(dir_.File("A.ZBD"));
+  ASSERT_EQ(bytes.size(), 666u);
+  const std::string head("\xFF\xFF\xFF\xFF\0\0\0\0\0\0\0\0\x9A\x02", 14);
+  EXPECT_EQ(bytes.substr(0, 14), head);
+  EXPECT_EQ(bytes.find_first_not_of('\0', 14), std::string::npos);
+  EXPECT_EQ(store_.FileLen(f), 1);
+  Add(f, 1);
+  EXPECT_EQ(log_.lines, (std::vector<std::string>{
+                            "AddRec num:1", "ItemSize:666 NumRec:2 NumberFree:0 FirstFree:-1"}));
+}
+
+TEST_F(DataFileTest, FreeChainIsAStack) {
+  DataFile f;
+  store_.MakeFile(f, dir_.File("A.ZBD"), 666);
+  for (int i = 1; i <= 6; ++i) Add(f, i);
+  store_.DeleteRec(f, 3, false);
+  store_.DeleteRec(f, 5, true);
+  EXPECT_EQ(f.FirstFree, 5);
+  EXPECT_EQ(f.NumberFree, 2);
+  EXPECT_EQ(LinkOf(f, 5), 3);
+  EXPECT_EQ(LinkOf(f, 3), -1);
+  EXPECT_EQ(log_.lines.back(), "ItemSize:666 NumRec:7 NumberFree:2 FirstFree:5");
+  // DeleteRec wrote the header: a fresh opening sees the chain.
+  DataFile g;
+  store_.OpenFile(g, dir_.File("A.ZBD"), 666, false, scratch_);
+  EXPECT_EQ(g.FirstFree, 5);
+  EXPECT_EQ(g.NumberFree, 2);
+  Add(f, 5);
+  Add(f, 3);
+  EXPECT_EQ(f.NumberFree, 0);
+  EXPECT_EQ(f.FirstFree, -1);
+  Add(f, 7);
+}
+
+TEST_F(DataFileTest, DamagedChainHeadIsDropped) {
+  DataFile f;
+  store_.MakeFile(f, dir_.File("A.ZBD"), 666);
+  for (int i = 1; i <= 3; ++i) Add(f, i);
+  struct Case {
+    const char* what;
+    int32_t first_free;
+    int32_t number_free;
+  };
+  // A head slot that is live (0 in bytes 0-3), lies beyond the file, or is negative.
+  for (Case c : {Case{"live head", 2, 0}, Case{"beyond file", 99, 3}, Case{"negative", -7, 1}}) {
+    SCOPED_TRACE(c.what);
+    f.FirstFree = c.first_free;
+    f.NumberFree = c.number_free;
+    const int32_t end = f.NumRec;
+    std::array<uint8_t, 666> before{};
+    ASSERT_TRUE(store_.GetRec(f, 2, before));
+    Add(f, end);
+    EXPECT_EQ(f.FirstFree, -1);
+    EXPECT_EQ(f.NumberFree, 0);
+    std::array<uint8_t, 666> after{};
+    ASSERT_TRUE(store_.GetRec(f, 2, after));
+    EXPECT_EQ(before, after);
+  }
+}
+
+TEST_F(DataFileTest, NumberFreeNeverNegative) {
+  DataFile f;
+  store_.MakeFile(f, dir_.File("A.ZBD"), 666);
+  for (int i = 1; i <= 3; ++i) Add(f, i);
+  store_.DeleteRec(f, 2, false);
+  f.NumberFree = 0;  // stored count already wrong
+  Add(f, 2);
+  EXPECT_EQ(f.NumberFree, 0);
+}
+
+TEST_F(DataFileTest, SlotReads) {
+  DataFile f;
+  store_.MakeFile(f, dir_.File("A.ZBD"), 666);
+  Add(f, 1);
+  std::array<uint8_t, 666> r{};
+  EXPECT_FALSE(store_.GetRec(f, 2, r));
+  EXPECT_EQ(store_.IOStatus, kIOReadFailed);
+  EXPECT_FALSE(store_.GetRec(f, -1, r));
+  EXPECT_EQ(store_.IOStatus, kIOReadFailed);
+  ASSERT_TRUE(store_.GetRec(f, 0, r));
+  EXPECT_EQ(GetI32(r.data()), -1);
+  EXPECT_EQ(GetU16(r.data() + 12), 666);
+  std::array<uint8_t, 10> small{};
+  EXPECT_FALSE(store_.GetRec(f, 1, small));
+  EXPECT_FALSE(store_.PutRec(f, 1, small));
+  EXPECT_EQ(store_.IOStatus, kIOWriteFailed);
+}
+
+TEST_F(DataFileTest, OpenOlderSizeUsesGivenSize) {
+  DataFile f;
+  store_.MakeFile(f, dir_.File("OLD.ZBD"), 327);
+  for (int i = 1; i <= 3; ++i) {
+    int32_t n = 0;
+    std::array<uint8_t, 327> r{};
+    store_.AddRec(f, n, r);
+  }
+  store_.CloseFile(f);  // 4 slots of 327 = 1308 bytes: one whole 666 slot
+  log_.lines.clear();
+  DataFile g;
+  store_.OpenFile(g, dir_.File("old.zbd"), 666, true, scratch_);
+  EXPECT_TRUE(store_.StoreOK);
+  EXPECT_EQ(g.ItemSize, 666);
+  EXPECT_EQ(g.NumRec, 1);
+  ASSERT_EQ(log_.lines.size(), 1u);
+  EXPECT_EQ(log_.lines[0], "ItemSize:666 NumRec:1 NumberFree:0 FirstFree:-1");
+  DataFile h;
+  store_.OpenFile(h, dir_.File("OLD.ZBD"), 666, false, scratch_);
+  EXPECT_EQ(store_.IOStatus, kIOSizeMismatch);
+  store_.FlushFile(h);
+  EXPECT_EQ(GetU16(reinterpret_cast<const uint8_t*>(Bytes(dir_.File("OLD.ZBD")).data()) + 12), 666);
+}
+
+TEST_F(DataFileTest, CheckScanOfIntactFile) {
+  DataFile f;
+  store_.MakeFile(f, dir_.File("A.ZBD"), 666);
+  for (int i = 1; i <= 11; ++i) Add(f, i);
+  store_.CloseFile(f);
+  log_.lines.clear();
+  store_.OpenFile(f, dir_.File("A.ZBD"), 666, true, scratch_);
+  EXPECT_TRUE(store_.StoreOK);
+  EXPECT_EQ(store_.IOStatus, kIOReadFailed);
+  EXPECT_EQ(log_.lines, std::vector<std::string>{"ItemSize:666 NumRec:12 NumberFree:0 FirstFree:-1"});
+}
+
+TEST_F(DataFileTest, SizeCodesDoNotStopTheOperation) {
+  struct Case {
+    uint16_t size;
+    int16_t status;
+    int16_t reopen_status;  // a slot below 14 bytes cannot hold the stored ItemSize
+  };
+  for (Case c : {Case{700, kIORecordTooLarge, kIORecordTooLarge},
+                 Case{10, kIORecordTooSmall, kIOSizeMismatch}, Case{14, 0, 0}}) {
+    SCOPED_TRACE(c.size);
+    DataFile f;
+    store_.MakeFile(f, dir_.File("S.ZBD"), c.size);
+    EXPECT_TRUE(store_.StoreOK);
+    EXPECT_EQ(store_.IOStatus, c.status);
+    EXPECT_EQ(Bytes(dir_.File("S.ZBD")).size(), c.size);
+    int32_t n = 0;
+    std::vector<uint8_t> r(c.size, 0);
+    store_.AddRec(f, n, r);
+    EXPECT_EQ(n, 1);
+    store_.CloseFile(f);
+    store_.OpenFile(f, dir_.File("S.ZBD"), c.size, false, r);
+    EXPECT_TRUE(store_.StoreOK);
+    EXPECT_EQ(store_.IOStatus, c.reopen_status);
+    EXPECT_EQ(f.NumRec, 2);
+  }
+  DataFile z;
+  store_.MakeFile(z, dir_.File("Z.ZBD"), 0);
+  EXPECT_FALSE(store_.StoreOK);
+}
+
+TEST_F(DataFileTest, BadFiles) {
+  DataFile f;
+  store_.OpenFile(f, dir_.File("MISSING.ZBD"), 666, true, scratch_);
+  EXPECT_FALSE(store_.StoreOK);
+  EXPECT_NE(store_.IOStatus, 0);
+  ASSERT_TRUE(WriteWholeFile(dir_.File("SHORT.ZBD"), std::string(100, '\x01')));
+  store_.OpenFile(f, dir_.File("SHORT.ZBD"), 666, true, scratch_);
+  EXPECT_FALSE(store_.StoreOK);
+  EXPECT_FALSE(f.IsOpen());
+  EXPECT_EQ(Bytes(dir_.File("SHORT.ZBD")), std::string(100, '\x01'));  // left as it was
+  store_.MakeFile(f, JoinPath(dir_.File("NODIR"), "A.ZBD"), 666);
+  EXPECT_FALSE(store_.StoreOK);
+}
+
+TEST_F(DataFileTest, LongNameIsCut) {
+  const std::string name(70, 'N');
+  DataFile f;
+  store_.MakeFile(f, dir_.File(name), 666);
+  ASSERT_TRUE(store_.StoreOK);
+  EXPECT_TRUE(std::filesystem::exists(dir_.File(name.substr(0, 66))));
+  store_.CloseFile(f);
+  store_.OpenFile(f, dir_.File(name), 666, false, scratch_);
+  EXPECT_TRUE(store_.StoreOK);
+}
+
+TEST_F(DataFileTest, FixHeaderRepairsAndKeepsNumRec) {
+  DataFile f;
+  store_.MakeFile(f, dir_.File("A.ZBD"), 666);
+  for (int i = 1; i <= 4; ++i) Add(f, i);
+  f.FirstFree = 1234;
+  f.NumberFree = -5;
+  f.RootRef = 9;
+  store_.FixHeader(f);
+  EXPECT_EQ(f.NumRec, 5);
+  DataFile g;
+  store_.OpenFile(g, dir_.File("A.ZBD"), 666, false, scratch_);
+  EXPECT_EQ(store_.HeaderLine(g), "ItemSize:666 NumRec:5 NumberFree:0 FirstFree:-1");
+  EXPECT_EQ(g.RootRef, 0);
+}
+
+TEST_F(DataFileTest, DeleteRecRefusesSlotsOutsideTheFile) {
+  DataFile f;
+  store_.MakeFile(f, dir_.File("A.ZBD"), 666);
+  Add(f, 1);
+  for (int32_t slot : {0, 2, -1}) {
+    store_.StoreOK = true;
+    store_.DeleteRec(f, slot, false);
+    EXPECT_FALSE(store_.StoreOK);
+    EXPECT_EQ(f.FirstFree, -1);
+  }
+}
+
+}  // namespace
+}  // namespace zanbex

@@ -1,0 +1,189 @@
+#include "view/surface.h"
+
+#include <Magick++.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace zanbex {
+namespace {
+
+int CountInk(const Surface& s, int x0, int y0, int x1, int y1) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      if (s.Pixel(x, y) == kBlack) ++n;
+  return n;
+}
+
+int CountInk(const Surface& s) { return CountInk(s, 0, 0, s.width(), s.height()); }
+
+TEST(SurfaceTest, StartsWhiteAndClipsPixels) {
+  Surface s;
+  EXPECT_EQ(s.width(), 610);
+  EXPECT_EQ(s.height(), 900);
+  EXPECT_EQ(CountInk(s), 0);
+  for (auto [x, y] : {std::pair{-1, 0}, {0, -1}, {610, 5}, {5, 900}, {-100000, 100000}})
+    s.SetPixel(x, y, kBlack);
+  EXPECT_EQ(CountInk(s), 0);
+  EXPECT_EQ(s.Pixel(-1, -1), kWhite);
+  s.SetPixel(609, 899, kBlack);
+  EXPECT_EQ(s.Pixel(609, 899), kBlack);
+  s.Clear();
+  EXPECT_EQ(s.Pixel(609, 899), kWhite);
+}
+
+TEST(SurfaceTest, TextIsDrawnInsideItsBoxAndRecorded) {
+  Surface s;
+  ASSERT_TRUE(s.HasFont()) << "DejaVu Sans not found";
+  const int w = s.TextOut(100, 200, "Reading(s) : JU");
+  EXPECT_EQ(w, s.TextWidth("Reading(s) : JU"));
+  EXPECT_GT(w, 60);
+  EXPECT_LT(w, 140);
+  EXPECT_GE(s.TextHeight(), 13);
+  EXPECT_LE(s.TextHeight(), 17);
+  const int inside = CountInk(s, 100, 200, 100 + w + 1, 200 + s.TextHeight());
+  EXPECT_GT(inside, 50);
+  EXPECT_EQ(inside, CountInk(s)) << "ink outside the text's box";
+  // Black on white only, no grey levels.
+  for (int y = 195; y < 220; ++y)
+    for (int x = 95; x < 100 + w + 5; ++x) {
+      Rgb p = s.Pixel(x, y);
+      EXPECT_TRUE(p == kBlack || p == kWhite);
+    }
+  ASSERT_EQ(s.drawn().size(), 1u);
+  EXPECT_EQ(s.drawn()[0].Describe(), "text 100 200 \"Reading(s) : JU\"");
+  s.Clear();
+  EXPECT_TRUE(s.drawn().empty());
+  EXPECT_EQ(CountInk(s), 0);
+}
+
+TEST(SurfaceTest, TextIsProportionalAndClipped) {
+  Surface s;
+  ASSERT_TRUE(s.HasFont());
+  EXPECT_LT(s.TextWidth("iiii"), s.TextWidth("WWWW"));
+  EXPECT_EQ(s.TextWidth(""), 0);
+  EXPECT_EQ(s.TextWidth("ab"), s.TextWidth("a") + s.TextWidth("b"));
+  // Partly off every edge: nothing written outside, some ink inside.
+  s.TextOut(-20, -5, "MMMMMMMM");
+  s.TextOut(590, 893, "MMMMMMMM");
+  EXPECT_GT(CountInk(s), 0);
+  // Windows-1252 letters beyond ASCII get their own glyphs.
+  EXPECT_GT(s.TextWidth("\xE9"), 0);
+}
+
+TEST(SurfaceTest, DescribeEscapesAndConvertsToUtf8) {
+  Surface s;
+  s.TextOut(1, 2, "say \"hi\" \\ caf\xE9");
+  s.RecordKanji(1773, 10, 40, 77);
+  s.Line(0, 0, 5, 5);
+  s.DrawPicture(3, 4, RgbImage(7, 8));
+  ASSERT_EQ(s.drawn().size(), 4u);
+  EXPECT_EQ(s.drawn()[0].Describe(), "text 1 2 \"say \\\"hi\\\" \\\\ caf\xC3\xA9\"");
+  EXPECT_EQ(s.drawn()[1].Describe(), "kanji 10 40 1773 77");
+  EXPECT_EQ(s.drawn()[2].Describe(), "line 0 0 5 5");
+  EXPECT_EQ(s.drawn()[3].Describe(), "picture 3 4 7 8");
+}
+
+TEST(SurfaceTest, LineLeavesOutItsEndPoint) {
+  Surface s;
+  s.Line(10, 10, 20, 10, kRed);
+  EXPECT_EQ(s.Pixel(10, 10), kRed);
+  EXPECT_EQ(s.Pixel(19, 10), kRed);
+  EXPECT_EQ(s.Pixel(20, 10), kWhite);
+  s.Line(30, 30, 30, 25);
+  EXPECT_EQ(CountInk(s, 30, 25, 31, 31), 5);
+  EXPECT_EQ(s.Pixel(30, 25), kWhite);
+  s.Line(40, 40, 44, 44);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(s.Pixel(40 + i, 40 + i), kBlack);
+  EXPECT_EQ(s.Pixel(44, 44), kWhite);
+  s.Line(50, 50, 50, 50);  // empty
+  EXPECT_EQ(s.Pixel(50, 50), kWhite);
+  // Crossing the raster from far outside: only the inside part is drawn.
+  s.Clear();
+  s.Line(-5000, 300, 5000, 300);
+  EXPECT_EQ(CountInk(s), 610);
+}
+
+TEST(SurfaceTest, FloodFillIsStoppedOnlyByRed) {
+  Surface s;
+  // A red box 100..120 with black marks inside and outside it.
+  for (int i = 100; i <= 120; ++i) {
+    s.SetPixel(i, 100, kRed);
+    s.SetPixel(i, 120, kRed);
+    s.SetPixel(100, i, kRed);
+    s.SetPixel(120, i, kRed);
+  }
+  s.SetPixel(110, 110, kBlack);
+  s.SetPixel(50, 50, kBlack);
+  s.Line(0, 300, 610, 300);  // black does not stop the fill
+  s.SetPixel(600, 890, Rgb{0, 0, 255});
+  s.FloodFill(5, 5);
+  EXPECT_EQ(s.Pixel(50, 50), kWhite);
+  EXPECT_EQ(s.Pixel(300, 300), kWhite);
+  EXPECT_EQ(s.Pixel(600, 890), kWhite);
+  EXPECT_EQ(s.Pixel(110, 110), kBlack) << "fill leaked through the red border";
+  EXPECT_EQ(s.Pixel(100, 100), kRed);
+  s.FloodFill(110, 111);
+  EXPECT_EQ(s.Pixel(110, 110), kWhite);
+  EXPECT_EQ(s.Pixel(120, 105), kRed);
+  // Starting on red or outside does nothing.
+  s.SetPixel(300, 300, kBlack);
+  s.FloodFill(100, 105);
+  s.FloodFill(-1, 3);
+  s.FloodFill(610, 3);
+  EXPECT_EQ(s.Pixel(300, 300), kBlack);
+  EXPECT_TRUE(s.drawn().size() == 1u);  // only the line
+}
+
+TEST(SurfaceTest, PicturesAreCopiedAndClipped) {
+  Surface s(50, 40);
+  RgbImage pic(10, 10, Rgb{1, 2, 3});
+  pic.setPixel(0, 0, kRed);
+  pic.setPixel(9, 9, kBlack);
+  s.DrawPicture(5, 6, pic);
+  EXPECT_EQ(s.Pixel(5, 6), kRed);
+  EXPECT_EQ(s.Pixel(14, 15), kBlack);
+  EXPECT_EQ(s.Pixel(10, 10), (Rgb{1, 2, 3}));
+  EXPECT_EQ(s.Pixel(15, 6), kWhite);
+  s.DrawPicture(45, -5, pic);  // partly outside
+  EXPECT_EQ(s.Pixel(49, 0), (Rgb{1, 2, 3}));
+  s.DrawPicture(-9, -9, pic);  // only its last pixel inside
+  EXPECT_EQ(s.Pixel(0, 0), kBlack);
+  s.DrawPicture(1000, 1000, pic);
+  s.DrawPicture(-1000, 0, pic);
+  EXPECT_EQ(s.drawn().size(), 5u);
+}
+
+TEST(SurfaceTest, PngKeepsEveryPixel) {
+  Surface s(61, 33);
+  s.SetPixel(0, 0, kBlack);
+  s.SetPixel(60, 32, kRed);
+  s.SetPixel(30, 16, Rgb{10, 200, 30});
+  s.TextOut(2, 10, "Zanbex");
+  const std::string path =
+      (std::filesystem::path(testing::TempDir()) / "surface_test.png").string();
+  ASSERT_TRUE(s.SavePng(path));
+  Magick::Image back(path);
+  ASSERT_EQ(back.columns(), 61u);
+  ASSERT_EQ(back.rows(), 33u);
+  std::vector<uint8_t> px(61 * 33 * 3);
+  back.write(0, 0, 61, 33, "RGB", Magick::CharPixel, px.data());
+  EXPECT_EQ(px, s.image().bytes());
+  std::filesystem::remove(path);
+  EXPECT_FALSE(WritePng(s.image(), "/nonexistent-dir/x/y.png"));
+  EXPECT_FALSE(WritePng(RgbImage(), path));
+}
+
+TEST(SurfaceTest, MovedSurfaceKeepsItsContent) {
+  Surface a(20, 20);
+  a.SetPixel(3, 4, kBlack);
+  a.RecordKanji(5, 1, 1, 100);
+  Surface b(std::move(a));
+  EXPECT_EQ(b.Pixel(3, 4), kBlack);
+  EXPECT_EQ(b.drawn().size(), 1u);
+  EXPECT_EQ(b.HasFont(), Surface(1, 1).HasFont());
+}
+
+}  // namespace
+}  // namespace zanbex
