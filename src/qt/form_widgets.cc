@@ -732,6 +732,7 @@ void FormWidgets::afterUserAction() {
       --updating_;
     }
   }
+  if (afterAction_) afterAction_();
 }
 
 // ---- modal dialogs ----

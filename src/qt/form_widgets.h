@@ -58,6 +58,8 @@ class FormWidgets : public FormObserver {
 
   // Redraws every image box and paint box (their picture source has changed).
   void refreshPictures();
+  // Called after every user action has been handed to the model and its handlers have run.
+  void setAfterAction(std::function<void()> callback) { afterAction_ = std::move(callback); }
 
   void formChanged(Form& form, const Control* control, Property what) override;
 
@@ -89,6 +91,7 @@ class FormWidgets : public FormObserver {
   Form& form_;
   PictureSource pictures_;
   WidgetFactory custom_;
+  std::function<void()> afterAction_;
   std::map<std::string, Item, std::less<>> items_;
   int updating_ = 0;  // >0 while widgets are set from the model
   QPointer<QWidget> client_;
