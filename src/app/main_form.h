@@ -78,6 +78,9 @@ class ImageWindow {
   std::vector<std::pair<int, std::function<void()>>> listeners_;
 };
 
+// The application's title, which message boxes without a title of their own show.
+inline constexpr std::string_view kApplicationTitle = "Zanbex ";
+
 class MainForm {
  public:
   // Size of the KANJI box of the edit dialog.
@@ -117,6 +120,8 @@ class MainForm {
   TextFile& wordList() { return wordList_; }             // WORDS.DAT
   TextFile& swordKanjiList() { return swordKanjiList_; } // NKANJI.DAT
   Settings& settings() { return *settings_; }
+  // The program icon the About box shows (its ProgramIcon), 64 x 64.
+  const RgbImage& programIcon() const { return programIcon_; }
 
   // One of the other windows (TFindDialog, TEditDialog, TSortDialog, TFindKANJIDlg,
   // TNENGODialog, TKANJIPracDlg, TTextEditForm, TAboutBox), by class name; created at StartUp
@@ -151,7 +156,7 @@ class MainForm {
   int32_t ListPosition = 0;        // next entry of the open list file
   int32_t CurrentEntryIndex = 0;   // entry shown
   std::string DefaultMapName;      // up to 8 characters, set with each record shown
-  bool SearchAndReplaceRevealed = false;
+  bool SearchAndReplaceRevealed = false;  // Translate met the access word
 
   // Window size in pixels; front ends report a resize here, ShutDown writes it.
   int windowWidth() const { return windowWidth_; }
@@ -210,6 +215,7 @@ class MainForm {
   Surface surface_;
   Surface kanjiBox_;
   ImageWindow imageWindow_;
+  RgbImage programIcon_;
   TextFile wordList_;
   TextFile swordKanjiList_;
   std::unique_ptr<Form> form_;

@@ -520,6 +520,14 @@ void Form::select(std::string_view name, int index) {
   }
 }
 
+void Form::paintAll() {
+  for (size_t i = 0; i < controls_.size(); ++i) {
+    if (controls_[i].kind != ControlKind::PaintBox) continue;
+    std::string name = controls_[i].name;
+    if (showing(name)) fire(name, Event::Paint);
+  }
+}
+
 void Form::beginModal() {
   setModalResult(ModalResult::None);
   fire("", Event::Show);

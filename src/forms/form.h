@@ -346,6 +346,8 @@ class Form {
   // its own control keeps the focus where it is (and a click that moved it does not happen).
   void focus(std::string_view name);
   void paint(std::string_view name) { fire(name, Event::Paint); }
+  // Paints every paint box that is showing, in order: what a window appearing does.
+  void paintAll();
   // Whether the control can hold the input focus (edit, memo, button, check, radio, list,
   // combo, number box).
   static bool TakesFocus(ControlKind kind);

@@ -152,6 +152,7 @@ struct ScenarioTest : ::testing::Test {
 TEST_F(ScenarioTest, ActingAndCheckingEveryControlKind) {
   int code = -1;
   std::string t = run(R"(# acting
+expect text Label2 painted
 expect disabled DeleteButton Rebuild
 expect hidden Replace
 expect checked includeNENGO a_but
@@ -179,18 +180,18 @@ expect text Label1 TWO.BMP
 select oshi_files #0
 expect text Label1 ONE.BMP
 expect items oshi_files ONE.BMP TWO.BMP
-paint PaintBox1
-expect text Label2 painted
 mousedown PaintBox1 12 34 right
 expect text Label2 "down 12 34 right"
 mousedown PaintBox1 1 2
 expect text Label2 "down 1 2 left"
+paint PaintBox1
+expect text Label2 painted
 )", code);
   EXPECT_EQ(code, 0) << t;
   EXPECT_NE(t.find("> click FindNextButton\ncursor busy\ncaption \"Zanbex - KATANA\"\ncursor normal\n"),
             std::string::npos) << t;
   EXPECT_NE(t.find("> # acting\n"), std::string::npos);
-  EXPECT_NE(t.find("\n24 passed, 0 failed\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("\n25 passed, 0 failed\n"), std::string::npos) << t;
   EXPECT_EQ(host->shutDowns, 1);
 }
 
