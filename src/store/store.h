@@ -72,7 +72,8 @@ class MemoryLog : public StoreLog {
 
 // An open record file. Caller-owned; closed until MakeFile or OpenFile succeeds. Destroying an
 // open DataFile closes the file without writing its header.
-struct DataFile {
+class DataFile {
+ public:
   DataFile() = default;
   DataFile(const DataFile&) = delete;
   DataFile& operator=(const DataFile&) = delete;
@@ -127,7 +128,8 @@ class Store;
 
 // An open index file. Caller-owned, neither copied nor moved (the page cache refers to it).
 // Destroying an open IndexFile closes it as CloseIndex does.
-struct IndexFile {
+class IndexFile {
+ public:
   IndexFile() = default;
   IndexFile(const IndexFile&) = delete;
   IndexFile& operator=(const IndexFile&) = delete;
