@@ -4,6 +4,7 @@
 #include <array>
 
 #include "app/main_form.h"
+#include "eras/era_commands.h"
 #include "forms/form.h"
 #include "forms/main_form_desc.h"
 #include "platform/shell.h"
@@ -54,8 +55,8 @@ const std::array kCommands{
     CommandBinding{"KanjiPageClick", nullptr},
     CommandBinding{"KANJIpracticeClick", nullptr},
     CommandBinding{"TextSearchClick", nullptr},
-    CommandBinding{"NENGOClick", nullptr},
-    CommandBinding{"TranslateClick", nullptr},
+    CommandBinding{"NENGOClick", &NENGOClick},
+    CommandBinding{"TranslateClick", &TranslateClick},
     CommandBinding{"Viewmap1Click", nullptr},
     CommandBinding{"EditSSwordsClick", nullptr},
     CommandBinding{"EditSSKANJIClick", nullptr},

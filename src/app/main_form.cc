@@ -23,9 +23,6 @@ namespace zanbex {
 
 namespace {
 
-// Message boxes that carry no title of their own show the application's title.
-constexpr std::string_view kApplicationTitle = "Zanbex ";
-
 std::string CurrentDirectory() {
   std::string buffer(4096, '\0');
   if (::getcwd(buffer.data(), buffer.size()) == nullptr) return ".";

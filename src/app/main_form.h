@@ -78,6 +78,9 @@ class ImageWindow {
   std::vector<std::pair<int, std::function<void()>>> listeners_;
 };
 
+// The application's title, which message boxes without a title of their own show.
+inline constexpr std::string_view kApplicationTitle = "Zanbex ";
+
 class MainForm {
  public:
   // Size of the KANJI box of the edit dialog.
@@ -151,7 +154,7 @@ class MainForm {
   int32_t ListPosition = 0;        // next entry of the open list file
   int32_t CurrentEntryIndex = 0;   // entry shown
   std::string DefaultMapName;      // up to 8 characters, set with each record shown
-  bool SearchAndReplaceRevealed = false;
+  bool SearchAndReplaceRevealed = false;  // Translate met the access word
 
   // Window size in pixels; front ends report a resize here, ShutDown writes it.
   int windowWidth() const { return windowWidth_; }

@@ -34,12 +34,21 @@ QMenu* FindBarMenu(QtMainWindow& window, const QString& name) {
   return nullptr;
 }
 
-// ZANBEX_SNAPSHOT="File=a.png;Tools=b.png": once the window is up, opens each menu in turn,
-// saves a picture of the whole screen, and closes the window after the last one. For the
+// An action of the window (menu items and commands) by its component name.
+QAction* FindAction(QtMainWindow& window, const QString& name) {
+  for (QAction* action : window.findChildren<QAction*>()) {
+    if (action->objectName().compare(name, Qt::CaseInsensitive) == 0) return action;
+  }
+  return nullptr;
+}
+
+// ZANBEX_SNAPSHOT="File=a.png;Tools=b.png;About=c.png": once the window is up, opens each menu
+// (or runs each command, e.g. one showing a dialog) in turn, saves a picture of the whole
+// screen, closes the menu or dialog, and closes the window after the last one. For the
 // documentation's screenshots; nothing else reads it.
 void ScheduleSnapshots(QtMainWindow& window, const QString& spec) {
   struct Shot {
-    QString menu, file;
+    QString target, file;
   };
   auto shots = std::make_shared<std::vector<Shot>>();
   for (const QString& part : spec.split(';', Qt::SkipEmptyParts)) {
@@ -53,20 +62,26 @@ void ScheduleSnapshots(QtMainWindow& window, const QString& spec) {
       return;
     }
     const Shot& shot = (*shots)[index];
-    QMenu* menu = FindBarMenu(window, shot.menu);
-    if (!menu) {
-      std::fprintf(stderr, "zanbex: no menu %s\n", qPrintable(shot.menu));
+    QMenu* menu = FindBarMenu(window, shot.target);
+    QAction* action = menu ? nullptr : FindAction(window, shot.target);
+    if (!menu && !action) {
+      std::fprintf(stderr, "zanbex: no menu or command %s\n", qPrintable(shot.target));
       (*step)(index + 1);
       return;
     }
-    window.menuBar()->setActiveAction(menu->menuAction());
+    if (menu) {
+      window.menuBar()->setActiveAction(menu->menuAction());
+    } else {
+      // A command may run a modal dialog: trigger it from the event loop, grab from inside.
+      QTimer::singleShot(0, action, [action] { action->trigger(); });
+    }
     QTimer::singleShot(700, &window, [&window, menu, shot, step, index] {
-      QScreen* screen = window.screen();
-      const QPixmap picture = screen->grabWindow(0);
+      const QPixmap picture = window.screen()->grabWindow(0);
       if (!picture.save(shot.file)) {
         std::fprintf(stderr, "zanbex: cannot write %s\n", qPrintable(shot.file));
       }
-      menu->close();
+      if (menu) menu->close();
+      if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
       QTimer::singleShot(300, &window, [step, index] { (*step)(index + 1); });
     });
   };

@@ -25,8 +25,9 @@
 namespace zanbex {
 
 class Store;
-class DataFile;
-class IndexFile;
+struct DataFile;
+struct IndexFile;
+struct SmithDatabaseSink;
 
 class SmithDatabase {
  public:
@@ -65,7 +66,8 @@ class SmithDatabase {
   // --- operations ---
   // If not open: OpenIndex of the index file with its key length and duplicates allowed; when
   // that fails, MakeIndex of the same file. The index counts as open afterwards even if both
-  // failed (it then finds nothing). No effect for an open index or an id naming none.
+  // failed (it then finds nothing). No effect for an open index, an id naming none, or when no
+  // database is open.
   void OpenSmithIndex(IndexId id);
   // If open: CloseIndex; it counts as closed afterwards.
   void CloseSmithIndex(IndexId id);
@@ -93,6 +95,7 @@ class SmithDatabase {
 
  private:
   bool ConvertLegacy(const std::string& path, bool& converted);
+  std::string FilePath(std::string_view extension) const;
 
   Store& store_;
   std::string program_directory_;
@@ -100,9 +103,9 @@ class SmithDatabase {
   std::string directory_;
   bool open_ = false;
   bool blade_ = false;
-  bool file_open_ = false;  // smith_file_ holds an open file
   OpeningLog log_;
   std::unique_ptr<DataFile> smith_file_;
+  std::unique_ptr<SmithDatabaseSink> sink_;  // passes the store's trace lines to log_
   std::array<std::unique_ptr<IndexFile>, kSmithIndexCount> indexes_;
   std::array<bool, kSmithIndexCount> index_open_{};
 };

@@ -19,8 +19,9 @@ namespace fs = std::filesystem;
 class TempDir {
  public:
   TempDir() {
-    path_ = fs::path(testing::TempDir()) /
-            ("kanji_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    path_ =
+        fs::path(testing::TempDir()) /
+        std::string("kanji_").append(testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(path_);
     fs::create_directories(path_);
   }
@@ -37,8 +38,8 @@ KanjiRecord FixtureRecord(int n) {
   KanjiRecord r;
   SetGlyphBit(r.Glyph, 1, 1, true);
   SetGlyphBit(r.Glyph, n % 24 + 1, 24, true);
-  r.Readings.assign("R" + std::to_string(n));
-  r.Meaning.assign("M" + std::to_string(n));
+  r.Readings.assign(std::string("R").append(std::to_string(n)));
+  r.Meaning.assign(std::string("M").append(std::to_string(n)));
   r.JISCode.assign("2121");
   return r;
 }

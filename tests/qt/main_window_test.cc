@@ -67,8 +67,9 @@ void CompareMenu(Form& form, FormWidgets& widgets, const QList<QAction*>& action
     const Control& c = form.control(items[i]);
     QAction* a = actions[int(i)];
     QCOMPARE(a, widgets.action(c.name));
-    QVERIFY2(a->isEnabled() == c.enabled, c.name.c_str());
     QVERIFY2(a->isVisible() == c.visible, c.name.c_str());
+    // Qt counts a hidden action as disabled.
+    QVERIFY2(a->isEnabled() == (c.enabled && c.visible), c.name.c_str());
     if (c.desc->options.separator) {
       QVERIFY2(a->isSeparator(), c.name.c_str());
       continue;

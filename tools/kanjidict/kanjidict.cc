@@ -172,7 +172,7 @@ std::map<uint16_t, DicEntry> ReadKanjidic(const std::string& bytes, int& lines) 
       i = j;
     }
     if (words.size() < 2) continue;
-    const auto jis = ParseInt("$" + AsciiOf(words[1]));
+    const auto jis = ParseInt(std::string("$").append(AsciiOf(words[1])));
     if (!jis || KanjiNumberOfJis(static_cast<uint16_t>(*jis)) == 0) continue;
     DicEntry e;
     e.meanings = meanings;
@@ -273,7 +273,7 @@ std::string ReadingsOf(const DicEntry& e) {
     }
     std::string w = KanaToRomaji(stem);
     const std::string rest = KanaToRomaji(okurigana);
-    if (!rest.empty()) w += "(" + rest + ")";
+    if (!rest.empty()) w.append("(").append(rest).append(")");
     add(w);
   }
   return JoinWords(words, 45);
@@ -289,7 +289,7 @@ std::string MeaningOf(const std::vector<std::string>& meanings) {
       continue;
     }
     if (out.size() + 2 + up.size() > 25) break;
-    out += ", " + up;
+    out.append(", ").append(up);
   }
   return out;
 }
@@ -309,7 +309,7 @@ std::string UnicodeName(uint32_t cp) {
 void DescribeSymbol(uint32_t cp, KanjiRecord& r) {
   std::string name = UnicodeName(cp);
   if (name.starts_with("FULLWIDTH ")) name = name.substr(10);
-  if (name.starts_with("BOX DRAWINGS ")) name = "BOX " + name.substr(13);
+  if (name.starts_with("BOX DRAWINGS ")) name = std::string("BOX ").append(name.substr(13));
   if (IsKana(cp)) {
     const std::string romaji = KanaToRomaji({cp});
     const bool small = name.find(" SMALL ") != std::string::npos;

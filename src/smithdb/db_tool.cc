@@ -1,0 +1,382 @@
+#include "smithdb/db_tool.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+
+#include "platform/paths.h"
+#include "platform/text.h"
+#include "smithdb/check.h"
+#include "smithdb/csv.h"
+#include "smithdb/maintenance.h"
+#include "smithdb/smith_database.h"
+#include "store/store.h"
+
+namespace zanbex {
+namespace {
+
+constexpr std::string_view kHelp =
+    R"(Usage: zanbex-db [--dir DIR] NAME COMMAND [ARGUMENTS]
+
+Works on the smith database NAME (the data file NAME.ZBD and its thirteen index files) in DIR,
+which is also where the opening log NAME.LOG is written (default: the current directory). The
+database is opened as the program opens it: a missing one is created empty, an older 327-byte
+database is converted and its indexes rebuilt. Text is read and written as UTF-8.
+
+Commands:
+  info                 header fields, slot count, live and free records, index files present
+  check                integrity check of the data file and all thirteen indexes; changes
+                       nothing; prints one line per fault and exits 1, or exits 0 when sound
+  list                 one line per live record in record-number order:
+                       RECNO<TAB>Reference<TAB>Name1Name2Name3
+  find CODE=KEY [CODE=KEY]
+                       the live records whose index CODE holds KEY (made as the program makes
+                       keys: upper case, first characters), in index order, printed as by list;
+                       with two conditions, the records meeting both. Codes:
+                       0 Reference  1 Name1  2 Name2  3 Kanji1  4 Kanji2  5 Sensei  6 Era
+                       7 Province  8 School  B Misc1  C Misc2  D Misc3  E Father
+  import FILE.csv      adds each row as a record with its index entries; columns by header
+                       name (missing columns empty); a malformed row is rejected with its line
+                       number; a field longer than the edit dialog admits is cut and reported
+  delete RECNO...      deletes the records and their index entries
+  rebuild              deletes and rebuilds all thirteen index files from the live records
+  export [FILE.csv]    all live records in record-number order as CSV (RFC 4180) with a
+                       header row of the field names; to standard output without FILE
+
+Options:
+  --dir DIR            directory of the database and of its opening log
+  --help               this text
+
+Exit status: 0 success; 1 check found faults, or rows or records were rejected; 2 bad
+arguments, or the database or a file could not be opened.
+)";
+
+// Characters the edit dialog admits per field: the record's capacity, but 12 for School.
+std::size_t DialogCapacity(SmithField field) {
+  if (field == SmithField::School) return 12;
+  return Describe(field).capacity;
+}
+
+bool IsMisc(SmithField f) {
+  return f == SmithField::Misc1 || f == SmithField::Misc2 || f == SmithField::Misc3;
+}
+
+std::string ListLine(int32_t n, const SmithRecord& r) {
+  return std::to_string(n) + "\t" + Cp1252ToUtf8(r.Reference.str()) + "\t" +
+         Cp1252ToUtf8(r.Name1.str() + r.Name2.str() + r.Name3.str());
+}
+
+class Tool {
+ public:
+  Tool(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
+
+  int Run(const std::vector<std::string>& args);
+
+ private:
+  int Fail(int code, const std::string& text) {
+    err_ << "zanbex-db: " << text << "\n";
+    return code;
+  }
+  // The live record in slot n, or nullopt.
+  std::optional<SmithRecord> LiveRecord(int32_t n);
+  // The record numbers whose entry in index `id` has exactly `key`, in index order.
+  std::vector<int32_t> Lookup(IndexId id, const std::string& key);
+
+  int Info();
+  int Check();
+  int List();
+  int Find(const std::vector<std::string>& conditions);
+  int Import(const std::string& file);
+  int Delete(const std::vector<std::string>& numbers);
+  int Rebuild();
+  int Export(const std::string* file);
+
+  std::ostream& out_;
+  std::ostream& err_;
+  std::optional<Store> store_;
+  std::optional<SmithDatabase> db_;
+};
+
+int Tool::Run(const std::vector<std::string>& args) {
+  std::string dir = ".";
+  std::vector<std::string> rest;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      out_ << kHelp;
+      return kDbToolOk;
+    }
+    if (a == "--dir") {
+      if (i + 1 == args.size()) return Fail(kDbToolUsage, "--dir needs a directory");
+      dir = args[++i];
+    } else if (a.rfind("--dir=", 0) == 0) {
+      dir = a.substr(6);
+    } else if (rest.size() < 2 && a.size() > 1 && a[0] == '-') {
+      return Fail(kDbToolUsage, "unknown option " + a + " (see --help)");
+    } else {
+      rest.push_back(a);
+    }
+  }
+  if (rest.size() < 2) return Fail(kDbToolUsage, "usage: zanbex-db [--dir DIR] NAME COMMAND ... (see --help)");
+  const std::string name = Utf8ToCp1252(rest[0]);
+  const std::string command = rest[1];
+  const std::vector<std::string> params(rest.begin() + 2, rest.end());
+
+  static const std::set<std::string> kCommands{"info", "check", "list",  "find",
+                                               "import", "delete", "rebuild", "export"};
+  if (!kCommands.contains(command)) return Fail(kDbToolUsage, "unknown command " + command + " (see --help)");
+  auto count_ok = [&](std::size_t min, std::size_t max) { return params.size() >= min && params.size() <= max; };
+  const bool counts = command == "find"     ? count_ok(1, 2)
+                      : command == "import" ? count_ok(1, 1)
+                      : command == "delete" ? count_ok(1, SIZE_MAX)
+                      : command == "export" ? count_ok(0, 1)
+                                            : count_ok(0, 0);
+  if (!counts) return Fail(kDbToolUsage, "wrong number of arguments for " + command + " (see --help)");
+  if (name.empty()) return Fail(kDbToolUsage, "the database name is empty");
+  if (!DirectoryExists(dir)) return Fail(kDbToolUsage, "no directory " + dir);
+
+  std::error_code ec;
+  const std::string abs = std::filesystem::absolute(dir, ec).lexically_normal().string();
+  const std::string directory = ec ? dir : abs;
+  store_.emplace();
+  db_.emplace(*store_, directory);
+  bool converted = false;
+  if (!db_->SelectDatabase(name, directory, converted)) {
+    return Fail(kDbToolUsage, "cannot open database " + rest[0] + " in " + directory + " (see " +
+                                  db_->LogFilePath() + ")");
+  }
+  if (converted) {
+    RebuildIndexes(*db_);
+    err_ << "zanbex-db: converted an older 327-byte database and rebuilt its indexes\n";
+  }
+
+  if (command == "info") return Info();
+  if (command == "check") return Check();
+  if (command == "list") return List();
+  if (command == "find") return Find(params);
+  if (command == "import") return Import(params[0]);
+  if (command == "delete") return Delete(params);
+  if (command == "rebuild") return Rebuild();
+  return Export(params.empty() ? nullptr : &params[0]);
+}
+
+std::optional<SmithRecord> Tool::LiveRecord(int32_t n) {
+  std::array<uint8_t, SmithRecord::kSize> bytes{};
+  if (n < 1 || n >= store_->FileLen(db_->SmithFile())) return std::nullopt;
+  if (!store_->GetRec(db_->SmithFile(), n, bytes)) return std::nullopt;
+  SmithRecord r = SmithRecord::FromBytes(bytes);
+  if (r.Link != 0) return std::nullopt;
+  return r;
+}
+
+int Tool::Info() {
+  DataFile& f = db_->SmithFile();
+  int32_t live = 0;
+  for (int32_t n = 1; n < store_->FileLen(f); ++n) {
+    if (LiveRecord(n)) ++live;
+  }
+  const int32_t slots = store_->FileLen(f) - 1;
+  out_ << "Database: " << Cp1252ToUtf8(db_->DatabaseName()) << "\n"
+       << "Data file: " << db_->DataFilePath() << "\n"
+       << "Blade database: " << (db_->BladeDatabase() ? "yes" : "no") << "\n"
+       << "FirstFree: " << f.FirstFree << "\n"
+       << "NumberFree: " << f.NumberFree << "\n"
+       << "RootRef: " << f.RootRef << "\n"
+       << "ItemSize: " << f.ItemSize << "\n"
+       << "NumRec: " << store_->FileLen(f) << "\n"
+       << "Record slots: " << slots << "\n"
+       << "Live records: " << live << "\n"
+       << "Free slots: " << slots - live << "\n";
+  for (const SmithIndexDesc& d : kSmithIndexes) {
+    const std::string path = db_->IndexFilePath(d.id);
+    const long long size = FileSize(path);
+    out_ << "Index " << d.id << " " << d.extension << ": ";
+    if (size < 0) {
+      out_ << "missing\n";
+    } else {
+      out_ << "present, " << size << " bytes\n";
+    }
+  }
+  return kDbToolOk;
+}
+
+int Tool::Check() {
+  db_->CloseAllIndexes();
+  const CheckReport report = CheckDatabase(*db_);
+  for (const std::string& line : report.faults) out_ << line << "\n";
+  if (!report.sound()) return kDbToolFaults;
+  out_ << "sound: " << report.live << " live records, " << report.free << " free slots\n";
+  return kDbToolOk;
+}
+
+int Tool::List() {
+  for (int32_t n = 1; n < store_->FileLen(db_->SmithFile()); ++n) {
+    if (auto r = LiveRecord(n)) out_ << ListLine(n, *r) << "\n";
+  }
+  return kDbToolOk;
+}
+
+std::vector<int32_t> Tool::Lookup(IndexId id, const std::string& key) {
+  std::vector<int32_t> found;
+  db_->OpenSmithIndex(id);
+  IndexFile* ix = db_->Index(id);
+  if (ix->IsOpen()) {
+    int32_t ref = 0;
+    std::string k = key;
+    store_->FindKey(*ix, ref, k);
+    while (store_->StoreOK && k == key) {
+      found.push_back(ref);
+      store_->NextKey(*ix, ref, k);
+    }
+  }
+  db_->CloseSmithIndex(id);
+  return found;
+}
+
+int Tool::Find(const std::vector<std::string>& conditions) {
+  std::vector<std::vector<int32_t>> hits;
+  for (const std::string& c : conditions) {
+    const auto eq = c.find('=');
+    if (eq != 1) return Fail(kDbToolUsage, "a condition is CODE=KEY with a one-character code: " + c);
+    const IndexId id = UpCase(c[0]);
+    const SmithIndexDesc* desc = FindSmithIndex(id);
+    if (desc == nullptr) return Fail(kDbToolUsage, std::string("no index has the code ") + c[0]);
+    const std::string key = MakeKey(Utf8ToCp1252(c.substr(2)), false, desc->key_count)
+                                .substr(0, desc->key_length);
+    hits.push_back(Lookup(id, key));
+  }
+  std::set<int32_t> second;
+  if (hits.size() == 2) second.insert(hits[1].begin(), hits[1].end());
+  for (int32_t n : hits[0]) {
+    if (hits.size() == 2 && !second.contains(n)) continue;
+    if (auto r = LiveRecord(n)) out_ << ListLine(n, *r) << "\n";
+  }
+  return kDbToolOk;
+}
+
+int Tool::Import(const std::string& file) {
+  auto text = ReadWholeFile(file);
+  if (!text) return Fail(kDbToolUsage, "cannot read " + file);
+  CsvReader reader(*text);
+  CsvRecord row;
+  if (!reader.Next(row)) return Fail(kDbToolUsage, file + ": no header row");
+  if (!row.error.empty()) {
+    return Fail(kDbToolUsage, file + ":" + std::to_string(row.line) + ": malformed header: " + row.error);
+  }
+  std::vector<std::optional<SmithField>> columns;
+  std::set<SmithField> seen;
+  for (const std::string& h : row.fields) {
+    std::optional<SmithField> field;
+    for (std::size_t i = 0; i < kSmithFieldCount; ++i) {
+      std::string a = UpperCase(Trimmed(h)), b = UpperCase(kSmithFields[i].name);
+      if (a == b) field = static_cast<SmithField>(i);
+    }
+    if (!field) {
+      err_ << "zanbex-db: " << file << ": column " << h << " is no record field and is ignored\n";
+    } else if (!seen.insert(*field).second) {
+      return Fail(kDbToolUsage, file + ": column " + h + " appears twice");
+    }
+    columns.push_back(field);
+  }
+  if (seen.empty()) return Fail(kDbToolUsage, file + ": the header row names no record field");
+
+  int imported = 0, rejected = 0;
+  while (reader.Next(row)) {
+    const std::string where = file + ":" + std::to_string(row.line) + ": ";
+    if (row.error.empty() && row.fields.size() != columns.size()) {
+      // A blank line at the end of a file is no row.
+      if (row.fields.size() == 1 && row.fields[0].empty()) continue;
+      row.error = std::to_string(row.fields.size()) + " fields where the header has " +
+                  std::to_string(columns.size());
+    }
+    if (!row.error.empty()) {
+      err_ << "zanbex-db: " << where << "row rejected: " << row.error << "\n";
+      ++rejected;
+      continue;
+    }
+    SmithRecord record;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      if (!columns[i]) continue;
+      const SmithField f = *columns[i];
+      std::string value = Utf8ToCp1252(row.fields[i]);
+      const std::size_t cap = DialogCapacity(f);
+      if (value.size() > cap) {
+        err_ << "zanbex-db: " << where << Describe(f).name << " cut to " << cap
+             << " characters\n";
+        value.resize(cap);
+      }
+      if (!(db_->BladeDatabase() && IsMisc(f))) TrimText(value);
+      record.set(f, value);
+    }
+    int32_t n = 0;
+    if (!AddSmith(*db_, record, n)) {
+      err_ << "zanbex-db: " << where << "the record could not be written\n";
+      ++rejected;
+      continue;
+    }
+    ++imported;
+  }
+  out_ << "imported " << imported << " records";
+  if (rejected > 0) out_ << ", rejected " << rejected << " rows";
+  out_ << "\n";
+  return rejected > 0 ? kDbToolFaults : kDbToolOk;
+}
+
+int Tool::Delete(const std::vector<std::string>& numbers) {
+  int faults = 0;
+  for (const std::string& text : numbers) {
+    const std::optional<int32_t> n = ParseInt(text);
+    std::optional<SmithRecord> r;
+    if (n) r = LiveRecord(*n);
+    if (!r) {
+      err_ << "zanbex-db: " << text << " is not the number of a live record\n";
+      ++faults;
+      continue;
+    }
+    DeleteSmith(*db_, *r, *n);
+    out_ << "deleted " << ListLine(*n, *r) << "\n";
+  }
+  return faults > 0 ? kDbToolFaults : kDbToolOk;
+}
+
+int Tool::Rebuild() {
+  RebuildIndexes(*db_);
+  out_ << "rebuilt " << kSmithIndexCount << " indexes\n";
+  return kDbToolOk;
+}
+
+int Tool::Export(const std::string* file) {
+  std::string text;
+  std::vector<std::string> fields;
+  for (const FieldDesc& d : kSmithFields) fields.emplace_back(d.name);
+  text += CsvRow(fields);
+  for (int32_t n = 1; n < store_->FileLen(db_->SmithFile()); ++n) {
+    auto r = LiveRecord(n);
+    if (!r) continue;
+    fields.clear();
+    for (std::size_t i = 0; i < kSmithFieldCount; ++i) {
+      fields.push_back(Cp1252ToUtf8(r->text(static_cast<SmithField>(i))));
+    }
+    text += CsvRow(fields);
+  }
+  if (file == nullptr) {
+    out_ << text;
+    return kDbToolOk;
+  }
+  if (!WriteWholeFile(*file, text)) return Fail(kDbToolUsage, "cannot write " + *file);
+  return kDbToolOk;
+}
+
+}  // namespace
+
+std::string_view DbToolHelp() { return kHelp; }
+
+int RunDbTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  Tool tool(out, err);
+  return tool.Run(args);
+}
+
+}  // namespace zanbex

@@ -1,0 +1,24 @@
+// The command-line tool over one smith database: zanbex-db [--dir DIR] NAME COMMAND ...
+// Commands: info, check, list, find, import, delete, rebuild, export (see DbToolHelp()).
+// Every command opens the database as the program does (SelectDatabase, then RebuildIndexes
+// when a legacy file was converted). Output goes to `out`, errors to `err`.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zanbex {
+
+// Exit codes.
+inline constexpr int kDbToolOk = 0;
+inline constexpr int kDbToolFaults = 1;  // check found faults, rows or records were rejected
+inline constexpr int kDbToolUsage = 2;   // bad arguments, the database or a file cannot be opened
+
+std::string_view DbToolHelp();
+
+// args are the arguments after the program name.
+int RunDbTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace zanbex

@@ -1,0 +1,153 @@
+#include "smithdb/maintenance.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "smithdb/check.h"
+#include "store/store.h"
+#include "temp_dir.h"
+
+namespace zanbex {
+namespace {
+
+using testing_support::TempDir;
+
+SmithRecord Smith(std::string_view ref, std::string_view name1, std::string_view sensei = "",
+                  std::string_view father = "") {
+  SmithRecord r;
+  r.Reference.assign(ref);
+  r.Name1.assign(name1);
+  r.Name2.assign("MUNE");
+  r.Kanji1.assign("123");
+  r.Sensei.assign(sensei);
+  r.Father.assign(father);
+  r.Province.assign("SAGAMI");
+  return r;
+}
+
+class Maintenance : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    bool converted = false;
+    ASSERT_TRUE(db.SelectDatabase("KATANA", dir.path(), converted));
+  }
+
+  int32_t Add(const SmithRecord& r) {
+    int32_t n = 0;
+    EXPECT_TRUE(AddSmith(db, r, n));
+    return n;
+  }
+  // Record numbers of the entries of index `id` with exactly `key`.
+  std::vector<int32_t> Entries(IndexId id, std::string key) {
+    std::vector<int32_t> out;
+    db.OpenSmithIndex(id);
+    IndexFile& ix = *db.Index(id);
+    int32_t ref = 0;
+    std::string k = key;
+    store.FindKey(ix, ref, k);
+    while (store.StoreOK && k == key) {
+      out.push_back(ref);
+      store.NextKey(ix, ref, k);
+    }
+    db.CloseSmithIndex(id);
+    return out;
+  }
+  void ExpectSound() {
+    const CheckReport report = CheckDatabase(db);
+    for (const auto& line : report.faults) ADD_FAILURE() << line;
+  }
+
+  TempDir dir;
+  Store store;
+  SmithDatabase db{store, dir.path()};
+};
+
+TEST_F(Maintenance, AddSmithIndexesEveryFieldIncludingEmptyOnes) {
+  EXPECT_EQ(Add(Smith("R1", "MASAMUNE")), 1);
+  EXPECT_EQ(Add(Smith("R2", "MASAM")), 2);
+  EXPECT_EQ(Entries('1', "MASAM"), (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(Entries('3', "123"), (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(Entries('4', ""), (std::vector<int32_t>{1, 2}));  // empty Kanji2
+  EXPECT_EQ(Entries('7', "SAGAM"), (std::vector<int32_t>{1, 2}));
+  for (const SmithIndexDesc& d : kSmithIndexes) EXPECT_FALSE(db.IndexIsOpen(d.id)) << d.id;
+  ExpectSound();
+}
+
+TEST_F(Maintenance, DeletedSlotIsReusedAndItsEntriesGo) {
+  Add(Smith("R1", "A"));
+  const SmithRecord two = Smith("R2", "B");
+  Add(two);
+  Add(Smith("R3", "C"));
+  DeleteSmith(db, two, 2);
+  int32_t n = -1;
+  EXPECT_FALSE(FindReference(db, "R2", n));
+  EXPECT_EQ(n, 0);
+  db.CloseAllIndexes();
+  ExpectSound();
+
+  EXPECT_EQ(Add(Smith("R4", "D")), 2);  // the freed slot
+  EXPECT_TRUE(FindReference(db, "R4", n));
+  EXPECT_EQ(n, 2);
+  EXPECT_EQ(Entries('1', "D"), (std::vector<int32_t>{2}));
+  EXPECT_TRUE(Entries('1', "B").empty());
+  ExpectSound();
+}
+
+// A reference, teacher or father given in lower case (an imported list) is indexed by its
+// upper-case key, so that deleting the record takes its entries along and a later record in
+// the same slot is not found under the old reference.
+TEST_F(Maintenance, LowerCaseReferencesAreKeyedInUpperCaseEverywhere) {
+  const SmithRecord lower = Smith("ab12", "MASA", "sen1", "fat1");
+  EXPECT_EQ(Add(lower), 1);
+  EXPECT_EQ(Entries('0', "AB12"), (std::vector<int32_t>{1}));
+  EXPECT_EQ(Entries('5', "SEN1"), (std::vector<int32_t>{1}));
+  EXPECT_EQ(Entries('E', "FAT1"), (std::vector<int32_t>{1}));
+  int32_t n = 0;
+  EXPECT_TRUE(FindReference(db, "ab12", n));
+  EXPECT_EQ(n, 1);
+  db.CloseAllIndexes();
+
+  DeleteSmith(db, lower, 1);
+  EXPECT_EQ(Add(Smith("ZZ9", "OTHER")), 1);  // takes the slot
+  EXPECT_FALSE(FindReference(db, "AB12", n));
+  EXPECT_FALSE(FindReference(db, "ab12", n));
+  db.CloseAllIndexes();
+  EXPECT_TRUE(Entries('5', "SEN1").empty());
+  EXPECT_TRUE(Entries('E', "FAT1").empty());
+  ExpectSound();
+}
+
+TEST_F(Maintenance, FindReferenceGivesTheFirstOfDuplicatesAndLeavesTheIndexOpen) {
+  Add(Smith("SAME", "A"));
+  Add(Smith("OTHER", "B"));
+  Add(Smith("SAME", "C"));
+  int32_t n = 0;
+  EXPECT_TRUE(FindReference(db, "SAME", n));
+  EXPECT_EQ(n, 1);
+  EXPECT_TRUE(db.IndexIsOpen('0'));
+  EXPECT_FALSE(FindReference(db, "SAM", n));  // exact keys only
+  EXPECT_EQ(n, 0);
+}
+
+TEST_F(Maintenance, RebuildRecreatesIndexFilesDeletedByHand) {
+  for (int i = 1; i <= 40; ++i) Add(Smith("R" + std::to_string(i), "N" + std::to_string(i % 7)));
+  DeleteSmith(db, Smith("R5", "N5"), 5);
+  const auto before = Entries('1', "N3");
+  for (const SmithIndexDesc& d : kSmithIndexes) {
+    ASSERT_TRUE(std::filesystem::remove(db.IndexFilePath(d.id))) << d.id;
+  }
+  SmithRecord buffer;
+  RebuildIndexes(db, buffer);
+  for (const SmithIndexDesc& d : kSmithIndexes) {
+    EXPECT_TRUE(std::filesystem::exists(db.IndexFilePath(d.id))) << d.id;
+    EXPECT_FALSE(db.IndexIsOpen(d.id));
+  }
+  EXPECT_EQ(buffer.Reference.str(), "R40");  // the last slot read
+  EXPECT_EQ(Entries('1', "N3"), before);
+  EXPECT_TRUE(Entries('0', "R5").empty());
+  ExpectSound();
+}
+
+}  // namespace
+}  // namespace zanbex

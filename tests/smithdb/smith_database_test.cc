@@ -1,0 +1,247 @@
+#include "smithdb/smith_database.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/bytes.h"
+#include "smithdb/check.h"
+#include "smithdb/maintenance.h"
+#include "store/store.h"
+#include "temp_dir.h"
+
+namespace zanbex {
+namespace {
+
+using testing_support::ReadBytes;
+using testing_support::ReadLines;
+using testing_support::TempDir;
+using testing_support::WriteBytes;
+
+// A data file of 327-byte legacy records, slot 0 the header; deleted slots hold a free link.
+std::string LegacyFile(const std::vector<LegacySmithRecord>& records) {
+  std::string bytes(LegacySmithRecord::kSize * (records.size() + 1), '\0');
+  auto* p = reinterpret_cast<uint8_t*>(bytes.data());
+  int32_t first_free = -1, free_count = 0;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    records[i].Encode(std::span<uint8_t, LegacySmithRecord::kSize>(
+        p + (i + 1) * LegacySmithRecord::kSize, LegacySmithRecord::kSize));
+    if (records[i].Link != 0) {
+      first_free = static_cast<int32_t>(i + 1);
+      ++free_count;
+    }
+  }
+  PutI32(p, first_free);
+  PutI32(p + 4, free_count);
+  PutU16(p + 12, LegacySmithRecord::kSize);
+  return bytes;
+}
+
+LegacySmithRecord Legacy(std::string_view ref, std::string_view name2, int32_t link = 0) {
+  LegacySmithRecord r;
+  r.Link = link;
+  r.Reference.assign(ref);
+  r.Name1.assign("KUNI");
+  r.Name2.assign(name2);
+  r.Province.assign("YAMATO");
+  r.Signatures.assign(std::string(158, 'S'));
+  return r;
+}
+
+struct Fixture {
+  TempDir dir;
+  Store store;
+  SmithDatabase db{store, dir.path()};
+  bool converted = false;
+
+  bool Select(std::string_view name) { return db.SelectDatabase(name, dir.path(), converted); }
+  std::vector<std::string> Log() { return ReadLines(db.LogFilePath()); }
+};
+
+TEST(SmithDatabaseOpening, MissingDatabaseIsCreatedEmptyAndLogged) {
+  Fixture f;
+  ASSERT_TRUE(f.Select("KATANA"));
+  EXPECT_TRUE(f.db.DatabaseOpen());
+  EXPECT_FALSE(f.converted);
+  EXPECT_EQ(std::filesystem::file_size(f.dir.file("KATANA.ZBD")), 666u);
+  EXPECT_EQ(f.db.LogFilePath(), f.dir.file("KATANA.LOG"));
+  EXPECT_EQ(f.Log(), (std::vector<std::string>{"Opening...", "rec_size 0",
+                                                "Creating " + f.dir.file("KATANA.ZBD")}));
+  // Index files appear on first use only.
+  EXPECT_FALSE(std::filesystem::exists(f.dir.file("KATANA.REF")));
+  f.db.OpenSmithIndex('0');
+  EXPECT_TRUE(f.db.IndexIsOpen('0'));
+  f.db.CloseSmithIndex('0');
+  EXPECT_EQ(std::filesystem::file_size(f.dir.file("KATANA.REF")), 277u);
+}
+
+TEST(SmithDatabaseOpening, ReopeningLogsTheHeaderAndLaterMaintenance) {
+  Fixture f;
+  ASSERT_TRUE(f.Select("KATANA"));
+  SmithRecord r;
+  r.Reference.assign("AB1");
+  int32_t n = 0;
+  ASSERT_TRUE(AddSmith(f.db, r, n));
+  f.db.CloseDatabase();
+
+  ASSERT_TRUE(f.Select("KATANA"));
+  ASSERT_TRUE(AddSmith(f.db, r, n));
+  EXPECT_EQ(n, 2);
+  DeleteSmith(f.db, r, 2);
+  EXPECT_EQ(f.Log(), (std::vector<std::string>{
+                         "Opening...",
+                         "rec_size 666",
+                         "ItemSize:666 NumRec:2 NumberFree:0 FirstFree:-1",
+                         "Adding:AB1:AddRec num:2",
+                         "ItemSize:666 NumRec:3 NumberFree:0 FirstFree:-1",
+                         "Deleting:2:AB1:",
+                         "ItemSize:666 NumRec:3 NumberFree:1 FirstFree:2",
+                     }));
+}
+
+TEST(SmithDatabaseOpening, NameIsCutToTenAndOnlyCapitalBMakesABladeDatabase) {
+  Fixture f;
+  ASSERT_TRUE(f.Select("ABCDEFGHIJKL"));
+  EXPECT_EQ(f.db.DatabaseName(), "ABCDEFGHIJ");
+  EXPECT_TRUE(std::filesystem::exists(f.dir.file("ABCDEFGHIJ.ZBD")));
+  EXPECT_FALSE(f.db.BladeDatabase());
+  ASSERT_TRUE(f.Select("BKATANA"));
+  EXPECT_TRUE(f.db.BladeDatabase());
+  ASSERT_TRUE(f.Select("bkatana"));
+  EXPECT_FALSE(f.db.BladeDatabase());
+  // The same files on disk: the name is looked up ignoring case, created in upper case.
+  EXPECT_EQ(f.db.DataFilePath(), f.dir.file("BKATANA.ZBD"));
+}
+
+TEST(SmithDatabaseOpening, AForgottenDatabaseCreatesNoIndexFiles) {
+  Fixture f;
+  ASSERT_TRUE(f.Select("KATANA"));
+  f.db.ForgetDatabase();
+  EXPECT_FALSE(f.db.DatabaseOpen());
+  EXPECT_EQ(f.db.DatabaseDirectory(), "");
+  f.db.OpenSmithIndex('0');
+  EXPECT_FALSE(f.db.IndexIsOpen('0'));
+  int32_t n = 7;
+  EXPECT_FALSE(FindReference(f.db, "X", n));
+  EXPECT_EQ(n, 0);
+  EXPECT_FALSE(std::filesystem::exists("KATANA.REF"));
+}
+
+TEST(SmithDatabaseOpening, FindsFilesWhateverTheCaseOfTheirNames) {
+  Fixture f;
+  {
+    ASSERT_TRUE(f.Select("KATANA"));
+    SmithRecord r;
+    r.Reference.assign("X1");
+    int32_t n = 0;
+    ASSERT_TRUE(AddSmith(f.db, r, n));
+    f.db.CloseDatabase();
+  }
+  namespace fs = std::filesystem;
+  for (const auto& e : std::vector<fs::directory_entry>(fs::directory_iterator(f.dir.path()), {})) {
+    std::string lower = e.path().filename().string();
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    fs::rename(e.path(), f.dir.file(lower));
+  }
+  ASSERT_TRUE(f.Select("KATANA"));
+  EXPECT_EQ(f.db.DataFilePath(), f.dir.file("katana.zbd"));
+  int32_t n = 0;
+  EXPECT_TRUE(FindReference(f.db, "X1", n));
+  EXPECT_EQ(n, 1);
+  f.db.CloseAllIndexes();
+  EXPECT_FALSE(fs::exists(f.dir.file("KATANA.REF")));  // no second, upper-case index
+  EXPECT_TRUE(CheckDatabase(f.db).sound());
+}
+
+TEST(SmithDatabaseOpening, DataFilesOfAnotherSizeOrTooShortAreNotOpenedNorChanged) {
+  struct Case {
+    std::string bytes;
+    std::string size_line;
+  };
+  std::string other(700, '\0');
+  other[12] = static_cast<char>(0x2C);  // 300
+  other[13] = 1;
+  const Case cases[] = {{other, "rec_size 300"}, {std::string(10, 'x'), "rec_size 0"}};
+  for (const Case& c : cases) {
+    Fixture f;
+    WriteBytes(f.dir.file("KATANA.ZBD"), c.bytes);
+    EXPECT_FALSE(f.Select("KATANA"));
+    EXPECT_FALSE(f.db.DatabaseOpen());
+    EXPECT_EQ(ReadBytes(f.dir.file("KATANA.ZBD")), c.bytes);
+    const auto log = f.Log();
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[1], c.size_line);
+    EXPECT_EQ(log[2].rfind("not opened: ", 0), 0u) << log[2];
+  }
+}
+
+TEST(SmithDatabaseOpening, AnUnreadableDataFileIsNeverTruncated) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  Fixture f;
+  const std::string path = f.dir.file("KATANA.ZBD");
+  WriteBytes(path, std::string(666 * 2, 'z'));
+  chmod(path.c_str(), 0);
+  EXPECT_FALSE(f.Select("KATANA"));
+  chmod(path.c_str(), 0600);
+  EXPECT_EQ(std::filesystem::file_size(path), 666u * 2);
+}
+
+TEST(LegacyDatabase, ThreeLiveAndTwoDeletedRecordsBecomeRecordsOneToThree) {
+  Fixture f;
+  WriteBytes(f.dir.file("KATANA.ZBD"),
+             LegacyFile({Legacy("R1", "ABCDEFGHI"), Legacy("D1", "X", -1), Legacy("R2", "ABCDEFGH"),
+                         Legacy("D2", "Y", 2), Legacy("R3", "MUNE")}));
+  ASSERT_TRUE(f.Select("KATANA"));
+  EXPECT_TRUE(f.converted);
+  EXPECT_FALSE(std::filesystem::exists(f.dir.file("NEWFILE.ZBD")));
+  EXPECT_EQ(std::filesystem::file_size(f.dir.file("KATANA.ZBD")), 666u * 4);
+
+  EXPECT_EQ(f.Log(), (std::vector<std::string>{
+                         "Opening...",
+                         "rec_size 327",
+                         "ItemSize:327 NumRec:6 NumberFree:2 FirstFree:4",
+                         "opened older (327) database",
+                         "truncating ABCDEFGHI in record R1",
+                         "AddRec num:1",
+                         "ItemSize:666 NumRec:2 NumberFree:0 FirstFree:-1",
+                         "AddRec num:2",
+                         "ItemSize:666 NumRec:3 NumberFree:0 FirstFree:-1",
+                         "AddRec num:3",
+                         "ItemSize:666 NumRec:4 NumberFree:0 FirstFree:-1",
+                         "ItemSize:666 NumRec:4 NumberFree:0 FirstFree:-1",
+                     }));
+
+  std::array<uint8_t, SmithRecord::kSize> bytes{};
+  const char* refs[] = {"R1", "R2", "R3"};
+  const char* names[] = {"ABCDEFG", "ABCDEFG", "MUNE"};
+  for (int n = 1; n <= 3; ++n) {
+    ASSERT_TRUE(f.store.GetRec(f.db.SmithFile(), n, bytes));
+    const SmithRecord r = SmithRecord::FromBytes(bytes);
+    EXPECT_EQ(r.Reference.str(), refs[n - 1]);
+    EXPECT_EQ(r.Name2.str(), names[n - 1]);
+    EXPECT_EQ(r.Signatures.str(), std::string(158, 'S'));
+  }
+  // The caller rebuilds the indexes of a converted database.
+  RebuildIndexes(f.db);
+  EXPECT_TRUE(CheckDatabase(f.db).sound());
+}
+
+TEST(LegacyDatabase, AConversionThatCannotWriteKeepsTheOldFile) {
+  Fixture f;
+  const std::string old = LegacyFile({Legacy("R1", "A"), Legacy("R2", "B")});
+  WriteBytes(f.dir.file("KATANA.ZBD"), old);
+  // A directory in the way of the new file: it cannot be created.
+  std::filesystem::create_directory(f.dir.file("NEWFILE.ZBD"));
+  EXPECT_FALSE(f.Select("KATANA"));
+  EXPECT_FALSE(f.converted);
+  EXPECT_EQ(ReadBytes(f.dir.file("KATANA.ZBD")), old);
+  const auto log = f.Log();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back().rfind("conversion failed: ", 0), 0u) << log.back();
+  EXPECT_NE(log.back().find("is kept"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zanbex
