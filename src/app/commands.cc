@@ -7,7 +7,9 @@
 #include "eras/era_commands.h"
 #include "forms/form.h"
 #include "forms/main_form_desc.h"
+#include "forms/find_dialog.h"
 #include "platform/shell.h"
+#include "search/find_command.h"
 #include "smithdb/smith_database.h"
 
 namespace zanbex {
@@ -15,6 +17,10 @@ namespace zanbex {
 // Commands of other folders: one declaration here, one row in the table below.
 
 namespace {
+
+std::unique_ptr<Form> MakeFindDialog(MainForm& main) {
+  return std::make_unique<TFindDialog>(main.shell());
+}
 
 std::unique_ptr<Form> MakeNENGODialog(MainForm& main) {
   return std::make_unique<Form>(kNENGODialog, main.shell());
@@ -35,7 +41,7 @@ const std::array kCommands{
     CommandBinding{"ExitClick", &ExitClick},
     // Add, Find
     CommandBinding{"AddClick", nullptr},
-    CommandBinding{"FindClick", nullptr},
+    CommandBinding{"FindClick", &FindClick},
     // List
     CommandBinding{"SortListClick", nullptr},
     CommandBinding{"ViewListClick", nullptr},
@@ -68,8 +74,8 @@ const std::array kCommands{
     // About
     CommandBinding{"AboutClick", &AboutClick},
     // Buttons and other controls
-    CommandBinding{"FindPrevButtonClick", nullptr},
-    CommandBinding{"FindNextButtonClick", nullptr},
+    CommandBinding{"FindPrevButtonClick", &FindPrevButtonClick},
+    CommandBinding{"FindNextButtonClick", &FindNextButtonClick},
     CommandBinding{"TextFileButtonClick", nullptr},
     CommandBinding{"MapButtonClick", nullptr},
     CommandBinding{"OshigataButtonClick", nullptr},
@@ -82,7 +88,7 @@ const std::array kCommands{
 };
 
 const std::array kDialogs{
-    DialogBinding{"TFindDialog", nullptr},
+    DialogBinding{"TFindDialog", &MakeFindDialog},
     DialogBinding{"TEditDialog", nullptr},
     DialogBinding{"TSortDialog", nullptr},
     DialogBinding{"TFindKANJIDlg", nullptr},

@@ -9,65 +9,15 @@
 #include <stdexcept>
 
 #include "cli/pdf.h"
+#include "cli/script.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
 namespace zanbex {
 
-bool SplitScriptLine(std::string_view line, std::vector<std::string>& words, std::string& error) {
-  words.clear();
-  size_t i = 0;
-  while (i < line.size()) {
-    char c = line[i];
-    if (c == ' ' || c == '\t' || c == '\r') {
-      ++i;
-      continue;
-    }
-    // `#` starts a comment, except `#INDEX` (a hash and a digit), an item of `select`.
-    bool index = c == '#' && i + 1 < line.size() && line[i + 1] >= '0' && line[i + 1] <= '9';
-    if (c == '#' && !index) break;
-    std::string word;
-    if (c == '"') {
-      ++i;
-      bool closed = false;
-      while (i < line.size()) {
-        char d = line[i++];
-        if (d == '"') {
-          closed = true;
-          break;
-        }
-        if (d == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\')) d = line[i++];
-        word += d;
-      }
-      if (!closed) {
-        error = "a quoted word is not closed";
-        return false;
-      }
-    } else {
-      if (index) word += line[i++];
-      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' &&
-             line[i] != '#')
-        word += line[i++];
-    }
-    words.push_back(std::move(word));
-  }
-  return true;
-}
-
 namespace {
 
-// The script is wrong, or the program asked what the script did not answer: exit 2.
-struct ScriptError : std::runtime_error {
-  int line;
-  ScriptError(int line, const std::string& what) : std::runtime_error(what), line(line) {}
-};
-
-struct Cmd {
-  int line = 0;
-  std::vector<std::string> w;  // empty: a comment line
-  std::vector<Cmd> body;       // a when block's commands
-  std::vector<std::string> echo;
-};
+using Cmd = ScriptCommand;
 
 std::string Quote(std::string_view text) {
   std::string s = "\"";
@@ -95,72 +45,9 @@ std::string LineBreaks(std::string_view text) {
   return s;
 }
 
-std::string TrimRight(std::string_view s) {
-  size_t n = s.size();
-  while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\t' || s[n - 1] == '\r')) --n;
-  return std::string(s.substr(0, n));
-}
-
-// Words a command takes besides its name: minimum and maximum (-1: any number).
-struct Arity {
-  std::string_view name;
-  int min, max;
-};
-constexpr Arity kArities[] = {
-    {"click", 1, 1},  {"dblclick", 1, 1},   {"mousedown", 3, 4},  {"set", 2, 2},
-    {"check", 1, 1},  {"uncheck", 1, 1},    {"select", 2, 2},     {"focus", 1, 1},
-    {"paint", 1, 1},  {"when", 1, 1},       {"reply", 1, 1},      {"reply-file", 1, 1},
-    {"reply-print", 1, 1}, {"close", 0, 0}, {"expect", 1, -1},    {"show", 1, 2},
-    {"save", 2, 2},
-};
-
-std::vector<Cmd> Parse(std::string_view script) {
-  if (script.substr(0, 3) == "\xEF\xBB\xBF") script.remove_prefix(3);  // a UTF-8 byte order mark
-  std::vector<Cmd> top;
-  std::vector<Cmd*> open;  // when blocks being read
-  int lineNo = 0;
-  size_t pos = 0;
-  while (pos <= script.size()) {
-    size_t end = script.find('\n', pos);
-    if (end == std::string_view::npos) end = script.size();
-    std::string raw = TrimRight(script.substr(pos, end - pos));
-    pos = end + 1;
-    ++lineNo;
-    if (end == script.size() && raw.empty()) break;
-    size_t first = raw.find_first_not_of(" \t");
-    if (first == std::string::npos) continue;  // blank line
-    Cmd cmd;
-    cmd.line = lineNo;
-    cmd.echo.push_back(raw);
-    std::string error;
-    if (!SplitScriptLine(raw, cmd.w, error)) throw ScriptError(lineNo, error);
-    for (Cmd* o : open) o->echo.push_back(raw);
-    if (!cmd.w.empty() && cmd.w[0] == "end") {
-      if (cmd.w.size() != 1) throw ScriptError(lineNo, "`end` takes no words");
-      if (open.empty()) throw ScriptError(lineNo, "`end` without `when`");
-      open.pop_back();
-      continue;
-    }
-    if (!cmd.w.empty()) {
-      const Arity* a = nullptr;
-      for (const Arity& k : kArities)
-        if (k.name == cmd.w[0]) a = &k;
-      if (!a) throw ScriptError(lineNo, "unknown command `" + cmd.w[0] + "`");
-      int n = static_cast<int>(cmd.w.size()) - 1;
-      if (n < a->min || (a->max >= 0 && n > a->max))
-        throw ScriptError(lineNo, "wrong number of words for `" + cmd.w[0] + "`");
-    }
-    std::vector<Cmd>& into = open.empty() ? top : open.back()->body;
-    into.push_back(std::move(cmd));
-    if (!into.back().w.empty() && into.back().w[0] == "when") open.push_back(&into.back());
-  }
-  if (!open.empty()) throw ScriptError(open.back()->line, "`when` without `end`");
-  return top;
-}
-
 int Number(const Cmd& c, size_t i) {
-  auto v = ParseInt(c.w.at(i));
-  if (!v) throw ScriptError(c.line, "`" + c.w.at(i) + "` is not a number");
+  auto v = ParseInt(c.words.at(i));
+  if (!v) throw ScriptError(c.line, "`" + c.words.at(i) + "` is not a number");
   return *v;
 }
 
@@ -252,8 +139,8 @@ class Runner : public FormObserver {
   void expect(const Cmd& c);
   void show(const Cmd& c);
   bool isAnswer(const Cmd& c) const {
-    return c.w.empty() || c.w[0] == "when" || c.w[0] == "reply" || c.w[0] == "reply-file" ||
-           c.w[0] == "reply-print";
+    return c.words.empty() || c.words[0] == "when" || c.words[0] == "reply" || c.words[0] == "reply-file" ||
+           c.words[0] == "reply-print";
   }
 
   Form& active() { return stack_.empty() ? host_->mainForm() : *stack_.back(); }
@@ -367,7 +254,7 @@ ModalResult Runner::modal(Form& form) {
   form.paintAll();  // the dialog appears
   int saved = line_;
   for (const Cmd& c : block->body) {
-    if (c.w.empty()) continue;
+    if (c.words.empty()) continue;
     if (form.modalResult() != ModalResult::None)
       throw ScriptError(c.line, name + " is closed already");
     exec(c);
@@ -479,35 +366,35 @@ std::pair<Form*, std::string> Runner::actOn(const std::string& word, int line, c
 // ---- Commands.
 
 void Runner::exec(const Cmd& c) {
-  if (c.w.empty()) return;
+  if (c.words.empty()) return;
   int saved = line_;
   line_ = c.line;
-  const std::string& v = c.w[0];
+  const std::string& v = c.words[0];
   if (v == "click") {
-    auto [f, n] = actOn(c.w[1], c.line, "click");
+    auto [f, n] = actOn(c.words[1], c.line, "click");
     f->click(n);
   } else if (v == "dblclick") {
-    auto [f, n] = actOn(c.w[1], c.line, "double-click");
+    auto [f, n] = actOn(c.words[1], c.line, "double-click");
     f->dblClick(n);
   } else if (v == "mousedown") {
-    auto [f, n] = actOn(c.w[1], c.line, "press the mouse on");
+    auto [f, n] = actOn(c.words[1], c.line, "press the mouse on");
     MouseButton b = MouseButton::Left;
-    if (c.w.size() == 5) {
-      if (c.w[4] == "right") b = MouseButton::Right;
-      else if (c.w[4] != "left") throw ScriptError(c.line, "mouse button is left or right");
+    if (c.words.size() == 5) {
+      if (c.words[4] == "right") b = MouseButton::Right;
+      else if (c.words[4] != "left") throw ScriptError(c.line, "mouse button is left or right");
     }
     f->mouseDown(n, b, Number(c, 2), Number(c, 3));
   } else if (v == "set") {
-    auto [f, n] = actOn(c.w[1], c.line, "type into");
+    auto [f, n] = actOn(c.words[1], c.line, "type into");
     ControlKind k = f->control(n).kind;
     if (k != ControlKind::Edit && k != ControlKind::Memo && k != ControlKind::ComboBox &&
         k != ControlKind::NumberBox)
       throw ScriptError(c.line, "cannot type into " + n + ": a " + std::string(ControlKindName(k)));
-    std::string text = Utf8ToCp1252(c.w[2]);
+    std::string text = Utf8ToCp1252(c.words[2]);
     if (k == ControlKind::Memo) text = LineBreaks(text);
     f->type(n, text);
   } else if (v == "check" || v == "uncheck") {
-    auto [f, n] = actOn(c.w[1], c.line, v.c_str());
+    auto [f, n] = actOn(c.words[1], c.line, v.c_str());
     ControlKind k = f->control(n).kind;
     if (k != ControlKind::CheckBox && k != ControlKind::RadioButton)
       throw ScriptError(c.line, "cannot " + v + " " + n + ": a " + std::string(ControlKindName(k)));
@@ -515,13 +402,13 @@ void Runner::exec(const Cmd& c) {
       throw ScriptError(c.line, "a radio button is unchecked by checking another one");
     f->userCheck(n, v == "check");
   } else if (v == "select") {
-    auto [f, n] = actOn(c.w[1], c.line, "select in");
+    auto [f, n] = actOn(c.words[1], c.line, "select in");
     const Control& ctl = f->control(n);
     if (ctl.kind != ControlKind::ListBox && ctl.kind != ControlKind::ComboBox &&
         ctl.kind != ControlKind::Notebook)
       throw ScriptError(c.line, "cannot select in " + n + ": a " + std::string(ControlKindName(ctl.kind)));
     int index = -1;
-    const std::string& item = c.w[2];
+    const std::string& item = c.words[2];
     if (item.size() > 1 && item[0] == '#') {
       auto i = ParseInt(item.substr(1));
       if (!i) throw ScriptError(c.line, "`" + item + "` is not an item index");
@@ -535,27 +422,27 @@ void Runner::exec(const Cmd& c) {
       throw ScriptError(c.line, "no item " + Quote(item) + " in " + n);
     f->select(n, index);
   } else if (v == "focus") {
-    auto [f, n] = actOn(c.w[1], c.line, "focus");
+    auto [f, n] = actOn(c.words[1], c.line, "focus");
     if (!Form::TakesFocus(f->control(n).kind))
       throw ScriptError(c.line, n + " cannot take the focus");
     f->focus(n);
   } else if (v == "paint") {
-    auto [f, n] = ref(c.w[1], c.line);
+    auto [f, n] = ref(c.words[1], c.line);
     f->paint(n);
   } else if (v == "when") {
-    whens_.push_back({c.w[1], &c});
+    whens_.push_back({c.words[1], &c});
   } else if (v == "reply") {
     static const std::pair<const char*, ModalResult> kReplies[] = {
         {"OK", ModalResult::Ok}, {"Cancel", ModalResult::Cancel}, {"Yes", ModalResult::Yes},
         {"No", ModalResult::No}};
     std::optional<ModalResult> r;
     for (auto& [word, result] : kReplies)
-      if (c.w[1] == word) r = result;
+      if (c.words[1] == word) r = result;
     if (!r) throw ScriptError(c.line, "reply is OK, Cancel, Yes or No");
     replies_.push_back({*r, c.line});
   } else if (v == "reply-file" || v == "reply-print") {
-    PathReply r{std::nullopt, c.w[1], c.line};
-    if (c.w[1] != "cancel") r.path = path(c.w[1]);
+    PathReply r{std::nullopt, c.words[1], c.line};
+    if (c.words[1] != "cancel") r.path = path(c.words[1]);
     (v == "reply-file" ? files_ : prints_).push_back(r);
   } else if (v == "close") {
     if (stack_.empty()) throw ScriptError(c.line, "`close` outside a dialog");
@@ -569,21 +456,21 @@ void Runner::exec(const Cmd& c) {
 }
 
 void Runner::expect(const Cmd& c) {
-  const std::string& what = c.w[1];
+  const std::string& what = c.words[1];
   auto need = [&](size_t min, size_t max) {
-    size_t n = c.w.size() - 2;
+    size_t n = c.words.size() - 2;
     if (n < min || n > max) throw ScriptError(c.line, "wrong number of words for `expect " + what + "`");
   };
   if (what == "caption") {
     need(1, 1);
     std::string found = Cp1252ToUtf8(host_->mainForm().caption());
-    if (found == c.w[2]) pass();
-    else fail(c.line, "caption " + Quote(c.w[2]), Quote(found));
+    if (found == c.words[2]) pass();
+    else fail(c.line, "caption " + Quote(c.words[2]), Quote(found));
   } else if (what == "enabled" || what == "disabled" || what == "visible" || what == "hidden" ||
              what == "checked" || what == "unchecked") {
     need(1, 1000);
-    for (size_t i = 2; i < c.w.size(); ++i) {
-      auto [f, n] = ref(c.w[i], c.line);
+    for (size_t i = 2; i < c.words.size(); ++i) {
+      auto [f, n] = ref(c.words[i], c.line);
       const Control& ctl = f->control(n);
       bool state, want;
       const char *yes, *no;
@@ -595,20 +482,20 @@ void Runner::expect(const Cmd& c) {
         state = ctl.checked, want = what == "checked", yes = "checked", no = "unchecked";
       }
       if (state == want) pass();
-      else fail(c.line, c.w[i] + " " + what, state ? yes : no);
+      else fail(c.line, c.words[i] + " " + what, state ? yes : no);
     }
   } else if (what == "text") {
     need(2, 2);
-    auto [f, n] = ref(c.w[2], c.line);
+    auto [f, n] = ref(c.words[2], c.line);
     const Control& ctl = f->control(n);
-    std::string want = ctl.kind == ControlKind::Memo ? LineBreaks(c.w[3]) : c.w[3];
+    std::string want = ctl.kind == ControlKind::Memo ? LineBreaks(c.words[3]) : c.words[3];
     std::string found = Cp1252ToUtf8(ctl.text);
     if (found == want) pass();
-    else fail(c.line, "text of " + c.w[2] + " " + Quote(want), Quote(found));
+    else fail(c.line, "text of " + c.words[2] + " " + Quote(want), Quote(found));
   } else if (what == "items") {
     need(1, 100000);
-    auto [f, n] = ref(c.w[2], c.line);
-    std::vector<std::string> want(c.w.begin() + 3, c.w.end());
+    auto [f, n] = ref(c.words[2], c.line);
+    std::vector<std::string> want(c.words.begin() + 3, c.words.end());
     std::vector<std::string> found;
     for (const std::string& s : f->items(n)) found.push_back(Cp1252ToUtf8(s));
     auto list = [](const std::vector<std::string>& v) {
@@ -617,10 +504,10 @@ void Runner::expect(const Cmd& c) {
       return s.empty() ? std::string("no items") : s;
     };
     if (found == want) pass();
-    else fail(c.line, "items of " + c.w[2] + " " + list(want), list(found));
+    else fail(c.line, "items of " + c.words[2] + " " + list(want), list(found));
   } else if (what == "message") {
     need(3, 3);
-    std::string want = c.w[2] + " " + Quote(c.w[3]) + " " + Quote(c.w[4]);
+    std::string want = c.words[2] + " " + Quote(c.words[3]) + " " + Quote(c.words[4]);
     if (checkedMessages_ >= messages_.size()) {
       fail(c.line, "message " + want, "no message");
       return;
@@ -653,7 +540,7 @@ void Runner::expect(const Cmd& c) {
     if (what == "pixel") {
       need(3, 3);
       int x = Number(c, 2), y = Number(c, 3);
-      auto want = ParseColour(c.w[4]);
+      auto want = ParseColour(c.words[4]);
       if (!want) throw ScriptError(c.line, "colour is white, black, red or #RRGGBB");
       Rgb found = s->Pixel(x, y);
       if (found == *want) pass();
@@ -663,7 +550,7 @@ void Runner::expect(const Cmd& c) {
     if (what == "surface-text") {
       need(3, 3);
       int x = Number(c, 2), y = Number(c, 3);
-      std::string want = Utf8ToCp1252(c.w[4]);
+      std::string want = Utf8ToCp1252(c.words[4]);
       std::vector<std::string> here, elsewhere;
       for (const DrawnItem& d : s->drawn()) {
         if (d.kind != DrawnItem::Kind::Text) continue;
@@ -678,12 +565,12 @@ void Runner::expect(const Cmd& c) {
         }
       }
       std::string found = !here.empty() ? here[0] : !elsewhere.empty() ? elsewhere[0] : "no such text";
-      fail(c.line, "text " + std::to_string(x) + " " + std::to_string(y) + " " + Quote(c.w[4]), found);
+      fail(c.line, "text " + std::to_string(x) + " " + std::to_string(y) + " " + Quote(c.words[4]), found);
       return;
     }
     need(3, 4);  // kanji
     int x = Number(c, 2), y = Number(c, 3), number = Number(c, 4);
-    int scale = c.w.size() > 5 ? Number(c, 5) : 100;
+    int scale = c.words.size() > 5 ? Number(c, 5) : 100;
     DrawnItem want;
     want.kind = DrawnItem::Kind::Kanji;
     want.x = x, want.y = y, want.number = number, want.scale = scale;
@@ -699,37 +586,37 @@ void Runner::expect(const Cmd& c) {
     fail(c.line, want.Describe(), found);
   } else if (what == "file") {
     need(2, 3);
-    std::string p = path(c.w[2]);
-    const std::string& test = c.w[3];
+    std::string p = path(c.words[2]);
+    const std::string& test = c.words[3];
     auto onDisk = ResolvePath(p);
     if (test == "exists" || test == "missing") {
       need(2, 2);
       bool exists = onDisk && FileExists(*onDisk);
       if (exists == (test == "exists")) pass();
-      else fail(c.line, "file " + c.w[2] + " " + test, exists ? "it exists" : "it is missing");
+      else fail(c.line, "file " + c.words[2] + " " + test, exists ? "it exists" : "it is missing");
     } else if (test == "size") {
       need(3, 3);
       long long want = Number(c, 4);
       long long size = onDisk ? FileSize(*onDisk) : -1;
       if (size == want) pass();
-      else fail(c.line, "file " + c.w[2] + " size " + std::to_string(want),
+      else fail(c.line, "file " + c.words[2] + " size " + std::to_string(want),
                 size < 0 ? "it is missing" : "size " + std::to_string(size));
     } else {
       throw ScriptError(c.line, "expect file PATH exists, missing or size N");
     }
   } else if (what == "file-text") {
     need(2, 2);
-    std::string want = LineBreaks(c.w[3]);
-    auto onDisk = ResolvePath(path(c.w[2]));
+    std::string want = LineBreaks(c.words[3]);
+    auto onDisk = ResolvePath(path(c.words[2]));
     auto bytes = onDisk ? ReadWholeFile(*onDisk) : std::nullopt;
     if (!bytes) {
-      fail(c.line, "file-text " + c.w[2] + " " + Quote(c.w[3]), "it is missing");
+      fail(c.line, "file-text " + c.words[2] + " " + Quote(c.words[3]), "it is missing");
     } else if (*bytes == want) {
       pass();
     } else {
       std::string found;
       for (char ch : *bytes) found += ch == '\n' ? std::string("\\n") : std::string(1, ch);
-      fail(c.line, "file-text " + c.w[2] + " " + Quote(c.w[3]), Quote(found));
+      fail(c.line, "file-text " + c.words[2] + " " + Quote(c.words[3]), Quote(found));
     }
   } else {
     throw ScriptError(c.line, "unknown expectation `" + what + "`");
@@ -737,10 +624,10 @@ void Runner::expect(const Cmd& c) {
 }
 
 void Runner::show(const Cmd& c) {
-  const std::string& what = c.w[1];
-  if (c.w[0] == "save") {
+  const std::string& what = c.words[1];
+  if (c.words[0] == "save") {
     // save surface FILE.png / save image FILE.png
-    if (c.w.size() != 3) throw ScriptError(c.line, "save surface FILE or save image FILE");
+    if (c.words.size() != 3) throw ScriptError(c.line, "save surface FILE or save image FILE");
     const RgbImage* image = nullptr;
     if (what == "surface") {
       if (const Surface* s = host_->surface()) image = &s->image();
@@ -751,18 +638,18 @@ void Runner::show(const Cmd& c) {
     }
     if (!image || image->empty()) {
       fail(c.line, "a picture to save", "none");
-    } else if (!WritePng(*image, path(c.w[2]))) {
-      fail(c.line, c.w[2] + " written", "it could not be written");
+    } else if (!WritePng(*image, path(c.words[2]))) {
+      fail(c.line, c.words[2] + " written", "it could not be written");
     }
     return;
   }
   if (what == "surface") {
-    if (c.w.size() != 2) throw ScriptError(c.line, "show surface takes no more words");
+    if (c.words.size() != 2) throw ScriptError(c.line, "show surface takes no more words");
     const Surface* s = host_->surface();
     if (!s) throw ScriptError(c.line, "this program has no drawing surface");
     for (const DrawnItem& d : s->drawn()) say(d.Describe());
   } else if (what == "form") {
-    Form& f = c.w.size() > 2 ? formNamed(c.w[2], c.line) : active();
+    Form& f = c.words.size() > 2 ? formNamed(c.words[2], c.line) : active();
     say("form " + std::string(f.className()) + " " + Shown(f.caption()));
     for (const Control& ctl : f.controls()) {
       if (ctl.kind == ControlKind::MenuItem) continue;
@@ -771,7 +658,7 @@ void Runner::show(const Cmd& c) {
           " " + (ctl.checked ? "checked" : "unchecked") + " " + Shown(ctl.text));
     }
   } else if (what == "menus") {
-    if (c.w.size() != 2) throw ScriptError(c.line, "show menus takes no more words");
+    if (c.words.size() != 2) throw ScriptError(c.line, "show menus takes no more words");
     Form& f = host_->mainForm();
     std::function<void(const std::string&, int)> walk = [&](const std::string& parent, int depth) {
       for (const std::string& n : f.menuChildren(parent)) {
@@ -803,7 +690,7 @@ void Runner::afterTopLevel() {
 int Runner::run(std::string_view script, const HostFactory& makeHost) {
   bool error = false;
   try {
-    std::vector<Cmd> cmds = Parse(script);
+    std::vector<Cmd> cmds = ParseScript(script);
     size_t i = 0;
     // Answers given before the first other command are there for the start-up already.
     for (; i < cmds.size() && isAnswer(cmds[i]); ++i) {

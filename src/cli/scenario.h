@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/script.h"
 #include "forms/form.h"
 #include "platform/shell.h"
 #include "view/surface.h"
@@ -43,12 +44,6 @@ class ScenarioHost {
 
 using HostFactory =
     std::function<std::unique_ptr<ScenarioHost>(Shell& shell, const std::string& programDir)>;
-
-// One line of a script split into words: blanks separate, `#` starts a comment, double quotes
-// hold a word with blanks or `#` (with \" and \\ inside); `#` followed by a digit starts a word
-// (`select oshi_files #0`), not a comment. False with `error` set on an
-// unterminated quote.
-bool SplitScriptLine(std::string_view line, std::vector<std::string>& words, std::string& error);
 
 // Runs `script` (UTF-8 text) with the program directory `programDir` (the working directory),
 // writing the transcript to `out`. Returns the exit code.

@@ -1,28 +1,23 @@
 # The headless driver's library (scenario runner, PDF printing), the zanbex program and the
 # scenario tests.
 add_library(zanbex_headless STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/script.cc
   ${CMAKE_CURRENT_LIST_DIR}/scenario.cc
   ${CMAKE_CURRENT_LIST_DIR}/pdf.cc)
 target_link_libraries(zanbex_headless PUBLIC zanbex_core)
 
-# The program needs the smith database's implementation, which arrives separately.
-if(EXISTS ${CMAKE_SOURCE_DIR}/src/smithdb/smith_database.cc)
-  add_executable(zanbex ${CMAKE_CURRENT_LIST_DIR}/zanbex_main.cc
-    ${CMAKE_CURRENT_LIST_DIR}/main_form_host.cc)
-  target_link_libraries(zanbex PRIVATE zanbex_headless)
-  if(TARGET zanbex_qt)
-    target_link_libraries(zanbex PRIVATE zanbex_qt)
-    target_compile_definitions(zanbex PRIVATE ZANBEX_HAVE_QT)
-  endif()
-  install(TARGETS zanbex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+add_executable(zanbex ${CMAKE_CURRENT_LIST_DIR}/zanbex_main.cc
+  ${CMAKE_CURRENT_LIST_DIR}/main_form_host.cc)
+target_link_libraries(zanbex PRIVATE zanbex_headless)
+if(TARGET zanbex_qt)
+  target_link_libraries(zanbex PRIVATE zanbex_qt)
+  target_compile_definitions(zanbex PRIVATE ZANBEX_HAVE_QT)
 endif()
+install(TARGETS zanbex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # zanbex_scenario(NAME FILE): a CTest test playing FILE (a .zs script) through the headless
 # driver in a fresh program directory; see cmake/RunScenario.cmake.
 function(zanbex_scenario name file)
-  if(NOT TARGET zanbex)
-    return()
-  endif()
   add_test(NAME ${name}
     COMMAND ${CMAKE_COMMAND} -DZANBEX=$<TARGET_FILE:zanbex> -DSCRIPT=${file}
       -DWORK=${CMAKE_BINARY_DIR}/scenarios/${name} -DSHARE=${ZANBEX_SHARE_DIR}

@@ -1,0 +1,118 @@
+#include "media/image_lists.h"
+
+#include "app/main_form.h"
+#include "forms/form.h"
+#include "platform/image_kit.h"
+#include "platform/paths.h"
+#include "platform/shell.h"
+#include "platform/text.h"
+#include "platform/text_file.h"
+
+namespace zanbex {
+
+std::string PictureName(std::string_view text) {
+  std::string name = UpperCase(text);
+  for (char& c : name) {
+    if (static_cast<unsigned char>(c) < '0') c = '_';
+  }
+  return name;
+}
+
+std::string FileStem(const SmithRecord& record) {
+  std::string reference = record.text(SmithField::Reference);
+  CutAtNull(reference);
+  TrimText(reference);
+  return PictureName(reference);
+}
+
+void FindImageFile(std::string& path) {
+  for (const char* extension : {".BMP", ".JPG", ".TIF", ".GIF", ".PCX", ".PNG"}) {
+    const std::string candidate = path + extension;
+    if (FileExists(candidate)) {
+      path = candidate.substr(0, 80);
+      return;
+    }
+  }
+}
+
+bool LookUpImageList(const std::string& file, std::string_view firstKey,
+                     std::string_view secondKey, std::string& pictureName) {
+  auto keyOf = [](std::string_view key) {
+    std::string k = Trimmed(UpperCase(key));
+    return Trimmed(k.substr(0, 15));
+  };
+  const std::string first = keyOf(firstKey);
+  const std::string second = keyOf(secondKey);
+  TextFile list;
+  if (!list.Open(file)) return false;
+  std::string line;
+  while (list.ReadLine(line, 80)) {
+    line = UpperCase(line.substr(0, 80)) + " X X X ";
+    std::size_t start = 0;
+    while (start < line.size() && static_cast<unsigned char>(line[start]) <= 32) ++start;
+    const std::size_t blank = line.find(' ', start + 1);
+    const std::string key = Trimmed(line.substr(0, blank).substr(0, 15));
+    if (key.empty() || (key != first && key != second)) continue;
+    std::string rest = Trimmed(line.substr(blank + 1));
+    const std::size_t end = rest.find_first_of(" .");
+    pictureName = rest.substr(0, end);
+    return true;
+  }
+  return false;
+}
+
+void FillOshigataFileList(MainForm& main, const SmithRecord& record) {
+  Form& form = main.form();
+  const std::string stem = FileStem(record);
+  std::vector<std::string> files;
+  for (const std::string& name : ListDirectory(main.OshigataDirectory, stem + "*.*")) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0) continue;
+    const std::string base = UpperCase(name.substr(0, dot));
+    const bool oneLetterMore = base.size() == stem.size() + 1 && base.compare(0, stem.size(), stem) == 0 &&
+                               base.back() >= 'A' && base.back() <= 'Z';
+    if (base == stem || oneLetterMore) files.push_back(name);
+  }
+  form.setItems("oshi_files", files);
+  form.setEnabled("OshigataButton", false);
+  if (!files.empty()) {
+    form.setItemIndex("oshi_files", 0);
+    form.setVisible("oshi_files", true);
+    form.setVisible("Label1", true);
+    form.setEnabled("OshigataButton", true);
+  }
+  if (main.OshiListExists) form.setEnabled("OshigataButton", true);
+}
+
+void SetDefaultMapName(MainForm& main, const SmithRecord& record) {
+  Form& form = main.form();
+  std::string province = record.text(SmithField::Province);
+  CutAtNull(province);
+  TrimText(province);
+  main.DefaultMapName = PictureName(province.substr(0, 8));
+  const bool exists = !main.DefaultMapName.empty() &&
+                      !ListDirectory(main.ProgramDirectory(), main.DefaultMapName + ".*").empty();
+  form.setEnabled("MapButton", exists);
+  if (!exists) main.DefaultMapName.clear();
+  if (main.MapListExists) form.setEnabled("MapButton", true);
+}
+
+void ShowImageFile(MainForm& main, std::string_view name) {
+  std::string path(name.substr(0, 80));
+  BusyCursor busy(main.shell());
+  if (path.find('.') == std::string::npos) FindImageFile(path);
+  main.SetCaption("Zanbex file " + path);
+  std::string error;
+  auto picture = LoadPicture(path, &error);
+  Form& form = main.form();
+  form.setChecked("CheckBox1", false);
+  main.imageWindow().SetAutoSize(true);
+  form.setVisible("CheckBox1", true);
+  if (!picture) {
+    main.shell().message(MessageKind::Error, "Error", "Cannot load picture " + path + ": " + error);
+    return;
+  }
+  main.imageWindow().ShowPicture(std::move(*picture), path);
+}
+
+}  // namespace zanbex

@@ -1,0 +1,42 @@
+// Pictures attached to a smith: oshigata files in the oshigata directory named after the
+// reference number, the map of the smith's province, and the two user-editable lists
+// OSHILIST.DAT and MAPLIST.DAT that name a picture where the naming rule does not fit.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "smithdb/smith_record.h"
+
+namespace zanbex {
+
+class MainForm;
+
+inline constexpr const char* kOshigataListName = "OSHILIST.DAT";
+inline constexpr const char* kMapListName = "MAPLIST.DAT";
+
+// Text upper-cased with every character below '0' made an underscore ("KUN 12" -> "KUN_12").
+std::string PictureName(std::string_view text);
+// The file stem of a smith: its reference cut at a NUL, trimmed, as PictureName.
+std::string FileStem(const SmithRecord& record);
+
+// For a path without extension, appends the first of ".BMP", ".JPG", ".TIF", ".GIF", ".PCX",
+// ".PNG" for which a file exists (found ignoring case); the result is cut to 80 characters.
+// Otherwise the path is left as it was.
+void FindImageFile(std::string& path);
+
+// Looks the keys up in an image list file (read afresh): true and the picture name of the
+// first line whose key equals either key ("X": no picture), else false.
+bool LookUpImageList(const std::string& file, std::string_view firstKey,
+                     std::string_view secondKey, std::string& pictureName);
+
+// Fills the oshigata file list with the smith's picture and text files and sets the Oshigata
+// button.
+void FillOshigataFileList(MainForm& main, const SmithRecord& record);
+// Sets the default map name from the smith's province and the Map button.
+void SetDefaultMapName(MainForm& main, const SmithRecord& record);
+// Loads a picture file into the image window (the caption names it); an unreadable file is
+// reported in an error message.
+void ShowImageFile(MainForm& main, std::string_view name);
+
+}  // namespace zanbex

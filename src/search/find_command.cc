@@ -1,0 +1,215 @@
+#include "search/find_command.h"
+
+#include <array>
+
+#include "app/main_form.h"
+#include "eras/eras.h"
+#include "forms/find_dialog.h"
+#include "forms/form.h"
+#include "platform/paths.h"
+#include "platform/shell.h"
+#include "search/smith_search.h"
+#include "smithdb/smith_database.h"
+#include "store/store.h"
+#include "view/record_view.h"
+
+namespace zanbex {
+
+namespace {
+
+std::string ListPath(MainForm& main) { return JoinPath(main.ProgramDirectory(), kResultListName); }
+
+void ShowListedSmith(MainForm& main) {
+  main.ClearView();
+  int16_t y = 0;
+  ShowSmith(main, main.RecordBuffer, /*signatureKanji=*/true, y, 0);
+}
+
+void ResetShrink(MainForm& main) {
+  main.form().setVisible("CheckBox1", false);
+  main.form().setChecked("CheckBox1", false);
+  main.imageWindow().SetAutoSize(true);
+}
+
+// Reads entry `index` of the open list into RecordBuffer; its record number goes to
+// CurrentRecordNumber. False (with a message) when it cannot be read.
+bool ReadEntry(MainForm& main, ResultList& list, int32_t index) {
+  auto entry = list.Read(index);
+  if (!entry) {
+    main.shell().message(MessageKind::Error, "Error", "Cannot read " + list.path());
+    return false;
+  }
+  main.CurrentRecordNumber = entry->Link;
+  entry->Link = 0;
+  main.RecordBuffer = *entry;
+  return true;
+}
+
+}  // namespace
+
+void PrepareQuery(SmithQuery& query) {
+  for (auto [code, key] : {std::pair{query.primaryCode, &query.primaryKey},
+                           std::pair{query.secondaryCode, &query.secondaryKey}}) {
+    if (code != '6') continue;
+    std::string text = key->str();
+    NormaliseEraKey(text);
+    key->assign(text);
+  }
+  const std::string primary = query.primaryKey.str();
+  if (query.primaryCode == '0' && primary.size() > 1 && primary[1] == '*') {
+    query.primaryCode = 'Z';
+    query.secondaryCode = 'X';
+  }
+}
+
+bool ReadSearchDialog(MainForm& main, const std::string& caption) {
+  SmithQuery& query = main.state<SearchState>().query;
+  query.primaryCode = 'X';
+  query.secondaryCode = 'X';
+  auto& dialog = main.dialogAs<TFindDialog>("TFindDialog");
+  dialog.setCaption(caption);
+  dialog.ShowMiscellaneous(true);
+  if (main.database().BladeDatabase()) dialog.ShowMiscellaneous(false);
+  if (main.shell().showModal(dialog) != ModalResult::Ok) return false;
+  std::array<std::string, 15> texts;
+  for (std::size_t i = 0; i < kSearchFields.size(); ++i) {
+    texts[i] = dialog.text(kSearchFields[i].control);
+  }
+  FillQueryFromFields(texts, query);
+  return true;
+}
+
+void WriteResultList(MainForm& main) {
+  SearchState& search = main.state<SearchState>();
+  SmithQuery& query = search.query;
+  SmithDatabase& db = main.database();
+  db.OpenSmithIndex(query.primaryCode);
+  db.OpenSmithIndex(query.secondaryCode);
+  search.list.Close();
+  ResultList out;
+  const std::string path = ListPath(main);
+  if (!out.Create(path)) {
+    db.CloseAllIndexes();
+    main.shell().message(MessageKind::Error, "Error", "Cannot create " + path);
+    return;
+  }
+  main.CurrentRecordNumber = 0;
+  for (;;) {
+    NextMatch(db, query, main.RecordBuffer, main.CurrentRecordNumber);
+    if (main.CurrentRecordNumber <= 0) break;
+    if (!out.Append(main.RecordBuffer, main.CurrentRecordNumber)) {
+      main.shell().message(MessageKind::Error, "Error", "Cannot write " + path);
+      break;
+    }
+    main.RecordBuffer.Link = 0;
+  }
+  out.Close();
+  db.CloseAllIndexes();
+}
+
+void FindClick(MainForm& main) {
+  main.SetCaption(main.DatabaseCaption());
+  main.DisableRecordButtons();
+  main.ClearView();
+  if (!ReadSearchDialog(main, "Search for smith(s)")) return;
+  SearchState& search = main.state<SearchState>();
+  SmithQuery& query = search.query;
+  if (query.primaryKey.str() == "FIXHEADER" && main.database().DatabaseOpen()) {
+    main.store().FixHeader(main.database().SmithFile());
+  }
+  PrepareQuery(query);
+  {
+    BusyCursor busy(main.shell());
+    main.ViewMode = 6;
+    main.ListPosition = 0;
+    main.CurrentRecordNumber = 0;
+    query.indexPosition = 0;
+    WriteResultList(main);
+  }
+  OpenResultList(main);
+}
+
+void OpenResultList(MainForm& main) {
+  Form& form = main.form();
+  main.ClearView();
+  main.ViewMode = 6;
+  form.setEnabled({"FindNextButton", "FindPrevButton", "EditButton", "DeleteButton"}, false);
+  main.ListPosition = 0;
+  main.CurrentRecordNumber = 0;
+  ResultList& list = main.state<SearchState>().list;
+  if (!list.Open(ListPath(main))) {
+    main.shell().message(MessageKind::Warning, "Error", "List does not exist");
+    return;
+  }
+  if (list.Count() > 0) {
+    main.ViewMode = 3;
+    form.setEnabled({"FindNextButton", "EditButton", "DeleteButton"}, true);
+    FindNextButtonClick(main);
+  } else {
+    form.setEnabled({"EditButton", "DeleteButton", "FindNextButton", "FindPrevButton"}, false);
+    main.shell().message(MessageKind::Warning, "Find a smith", "No records found.");
+  }
+}
+
+void FindNextButtonClick(MainForm& main) {
+  Form& form = main.form();
+  BusyCursor busy(main.shell());
+  ResetShrink(main);
+  if (main.ViewMode != 2) main.ClearView();
+  switch (main.ViewMode) {
+    case 3: {
+      ResultList& list = main.state<SearchState>().list;
+      const int32_t count = list.Count();
+      main.CurrentRecordNumber = -1;
+      while (main.ListPosition < count && main.CurrentRecordNumber == -1) {
+        main.CurrentEntryIndex = main.ListPosition;
+        if (!ReadEntry(main, list, main.ListPosition)) return;
+        ++main.ListPosition;
+        if (main.CurrentRecordNumber > 0) {
+          ShowListedSmith(main);
+          form.setEnabled({"FindNextButton", "DeleteButton", "EditButton"}, true);
+        }
+      }
+      if (main.ListPosition >= count) form.setEnabled("FindNextButton", false);
+      if (main.ListPosition > 1) form.setEnabled("FindPrevButton", true);
+      break;
+    }
+    // 0 and 1 step through the KANJI lists, 2 is KANJI practice and 4 the KANJI pages: those
+    // views belong to the KANJI commands. 5 and 6 have nothing to step through.
+    default:
+      break;
+  }
+}
+
+void FindPrevButtonClick(MainForm& main) {
+  Form& form = main.form();
+  BusyCursor busy(main.shell());
+  main.SetCaption(main.DatabaseCaption());
+  ResetShrink(main);
+  if (main.ViewMode == 5) main.ViewMode = 3;
+  switch (main.ViewMode) {
+    case 3: {
+      ResultList& list = main.state<SearchState>().list;
+      const int32_t count = list.Count();
+      main.CurrentRecordNumber = -1;
+      while (main.ListPosition > 1 && main.CurrentRecordNumber == -1) {
+        main.CurrentEntryIndex = main.ListPosition - 2;
+        if (!ReadEntry(main, list, main.CurrentEntryIndex)) return;
+        main.ListPosition = main.CurrentEntryIndex + 1;
+        if (main.CurrentRecordNumber > 0) {
+          ShowListedSmith(main);
+          form.setEnabled({"DeleteButton", "EditButton"}, true);
+        }
+      }
+      if (main.ListPosition <= 1) form.setEnabled("FindPrevButton", false);
+      if (main.ListPosition < count) form.setEnabled("FindNextButton", true);
+      form.setEnabled("EditButton", true);
+      break;
+    }
+    // The KANJI views (0, 1, 4) step back in their own commands; 2 and 6 do not step.
+    default:
+      break;
+  }
+}
+
+}  // namespace zanbex

@@ -1,0 +1,33 @@
+// The Find command and the stepping through its result list with Find Next and Find Prev.
+#pragma once
+
+#include <string>
+
+#include "search/result_list.h"
+#include "search/smith_query.h"
+
+namespace zanbex {
+
+class MainForm;
+
+// What the search keeps between commands: the query (the genealogy chart reuses it) and the
+// result list open for navigation.
+struct SearchState {
+  SmithQuery query;
+  ResultList list;
+};
+
+// Shows the search dialog with this caption; on OK fills the query's codes and keys.
+bool ReadSearchDialog(MainForm& main, const std::string& caption);
+// Era keys through NormaliseEraKey; a reference "K*" becomes the reference initial search.
+void PrepareQuery(SmithQuery& query);
+// Opens LIST.REC after a search and shows its first smith, or says there is none.
+void OpenResultList(MainForm& main);
+// Writes every match of the current query to LIST.REC (the query's indexes opened and closed).
+void WriteResultList(MainForm& main);
+
+void FindClick(MainForm& main);
+void FindNextButtonClick(MainForm& main);
+void FindPrevButtonClick(MainForm& main);
+
+}  // namespace zanbex

@@ -1,0 +1,55 @@
+// The result list file "LIST.REC": fixed 666-byte entries without a header, each a smith record
+// image whose first 4 bytes hold the smith's record number (-1 deleted while listed, 0 none).
+// A file whose length is not a multiple of 666 is read as far as it holds whole entries.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "smithdb/smith_record.h"
+
+namespace zanbex {
+
+inline constexpr const char* kResultListName = "LIST.REC";
+
+class ResultList {
+ public:
+  ResultList() = default;
+  ~ResultList() { Close(); }
+  ResultList(const ResultList&) = delete;
+  ResultList& operator=(const ResultList&) = delete;
+
+  // Creates (or empties) the file for appending; false when it cannot be created.
+  bool Create(const std::string& path);
+  // Opens an existing file for reading and rewriting entries; false when it does not exist.
+  bool Open(const std::string& path);
+  void Close();
+  bool IsOpen() const { return file_ != nullptr; }
+  const std::string& path() const { return path_; }
+
+  // Appends an entry: the record with its first 4 bytes set to the record number.
+  bool Append(const SmithRecord& record, int32_t recordNumber);
+  // Number of whole entries in the file.
+  int32_t Count() const;
+  // Reads entry `index` (0-based); nullopt beyond the end or on a read error. The record
+  // number is returned in the record's Link.
+  std::optional<SmithRecord> Read(int32_t index);
+  // Rewrites entry `index` with this record and record number; false when it does not exist.
+  bool Rewrite(int32_t index, const SmithRecord& record, int32_t recordNumber);
+
+ private:
+  std::FILE* file_ = nullptr;
+  std::string path_;
+};
+
+// The summary line of the list file at `path` and the number of its entries with a record
+// number above 0. A missing file gives the empty text and 0.
+struct ListSummaryResult {
+  std::string text;
+  int count = 0;
+};
+ListSummaryResult ListSummary(const std::string& path);
+
+}  // namespace zanbex

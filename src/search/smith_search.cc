@@ -1,0 +1,92 @@
+#include "search/smith_search.h"
+
+#include <array>
+#include <string>
+
+#include "store/store.h"
+
+namespace zanbex {
+
+void NextIndexMatch(SmithDatabase& db, std::string_view key, IndexId index, int32_t& position) {
+  IndexFile* ix = db.Index(index);
+  if (!ix || !ix->IsOpen()) {
+    position = 0;
+    return;
+  }
+  Store& store = db.store();
+  const std::string wanted(key.substr(0, 15));
+  std::string entry = wanted;
+  if (position == 0) {
+    store.FindKey(*ix, position, entry);
+    if (!store.StoreOK) position = 0;
+    return;
+  }
+  // Reads on past the run of equal keys to the end of the index (same matches, same order).
+  do {
+    store.NextKey(*ix, position, entry);
+  } while (store.StoreOK && entry != wanted);
+  if (!store.StoreOK) position = 0;
+}
+
+namespace {
+
+// Reads record n into the buffer; false when it cannot be read.
+bool ReadRecord(SmithDatabase& db, int32_t n, SmithRecord& buffer) {
+  std::array<uint8_t, SmithRecord::kSize> bytes{};
+  if (!db.store().GetRec(db.SmithFile(), n, bytes)) return false;
+  buffer.Decode(bytes);
+  return true;
+}
+
+bool ScanAccepts(const SmithQuery& query, const SmithRecord& r) {
+  const std::string key = query.primaryKey.str();
+  switch (query.primaryCode) {
+    case 'X':
+      return true;
+    case '9':
+      return ContainsText(r.Signatures.str(), key) &&
+             (query.secondaryCode != 'A' || ContainsText(r.Remarks.str(), query.secondaryKey.str()));
+    case 'A':
+      return ContainsText(r.Remarks.str(), key) &&
+             (query.secondaryCode != '9' ||
+              ContainsText(r.Signatures.str(), query.secondaryKey.str()));
+    case 'Z':
+      return !key.empty() && !r.Reference.empty() && r.Reference.str()[0] == key[0];
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void NextMatch(SmithDatabase& db, SmithQuery& query, SmithRecord& buffer, int32_t& found) {
+  if (!db.DatabaseOpen()) {
+    found = 0;
+    return;
+  }
+  const int32_t fileLen = db.store().FileLen(db.SmithFile());
+  if (IsIndexedCode(query.primaryCode)) {
+    found = 0;
+    for (;;) {
+      NextIndexMatch(db, query.primaryKey.str(), query.primaryCode, query.indexPosition);
+      if (query.indexPosition == 0) break;
+      if (!ReadRecord(db, query.indexPosition, buffer)) continue;
+      if (buffer.Link == 0 &&
+          (query.secondaryCode == 'X' ||
+           FieldMatches(query.secondaryCode, query.secondaryKey.str(), buffer))) {
+        found = query.indexPosition;
+        break;
+      }
+    }
+  } else {
+    if (found < 0) found = 0;
+    for (;;) {
+      ++found;
+      if (found >= fileLen) break;
+      if (ReadRecord(db, found, buffer) && buffer.Link == 0 && ScanAccepts(query, buffer)) break;
+    }
+  }
+  if (found >= fileLen) found = 0;
+}
+
+}  // namespace zanbex
