@@ -8,6 +8,8 @@
 #include <system_error>
 
 #include "platform/paths.h"
+#include "platform/text.h"
+#include "smithdb/smith_index.h"
 
 namespace zanbex {
 
@@ -114,8 +116,30 @@ PreparedDirectory PrepareProgramDirectory(const std::string& dir, InstallSet set
       }
     }
   }
+  // A database's data file and index files go together: none of them is copied when the
+  // directory holds any file of that database already, so that a user's data file never
+  // meets the sample's indexes.
+  auto isDatabaseFile = [&](const std::string& name) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos) return false;
+    const std::string ext = UpperCase(name.substr(dot));
+    if (ext == ".ZBD") return true;
+    for (const SmithIndexDesc& index : kSmithIndexes) {
+      if (ext == index.extension) return true;
+    }
+    return false;
+  };
+  std::set<std::string> databasesPresent;  // upper-case stems with a file in the directory
+  for (const auto& [name, from] : wanted) {
+    if (isDatabaseFile(name) && FileExists(JoinPath(result.directory, name))) {
+      databasesPresent.insert(UpperCase(name.substr(0, name.rfind('.'))));
+    }
+  }
   for (const auto& [name, from] : wanted) {
     if (FileExists(JoinPath(result.directory, name))) continue;  // never overwrite
+    if (isDatabaseFile(name) && databasesPresent.count(UpperCase(name.substr(0, name.rfind('.'))))) {
+      continue;
+    }
     if (CopyNew(from, result.directory, name)) {
       result.copied.push_back(name);
     } else {

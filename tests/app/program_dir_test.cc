@@ -48,7 +48,8 @@ class PrepareTest : public ::testing::Test {
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
     fs::create_directories(root_ / "share");
-    for (const char* name : {"KANJIS.DAT", "NKANJI.DAT", "WORDS.DAT", "KATANA.ZBD", "OSHILIST.DAT"}) {
+    for (const char* name : {"KANJIS.DAT", "NKANJI.DAT", "WORDS.DAT", "KATANA.ZBD", "KATANA.REF",
+                             "BKATANA.ZBD", "BKATANA.REF", "OSHILIST.DAT"}) {
       Put(root_ / "share" / name, std::string("installed ") + name);
     }
   }
@@ -92,6 +93,10 @@ TEST_F(PrepareTest, NeverOverwritesTheUsersFiles) {
   ASSERT_TRUE(p.ok) << p.error;
   EXPECT_EQ(Get(dir / "words.dat"), "mine");
   EXPECT_EQ(Get(dir / "KATANA.ZBD"), "my katana");
+  // The sample's index never joins the user's data file; a database the user lacks comes whole.
+  EXPECT_FALSE(fs::exists(dir / "KATANA.REF"));
+  EXPECT_EQ(Get(dir / "BKATANA.ZBD"), "installed BKATANA.ZBD");
+  EXPECT_EQ(Get(dir / "BKATANA.REF"), "installed BKATANA.REF");
   EXPECT_EQ(Get(dir / "OSHILIST.DAT"), "installed OSHILIST.DAT");
   EXPECT_EQ(Get(dir / "KANJIS.DAT"), "installed KANJIS.DAT");
   // A second run copies nothing.
