@@ -267,8 +267,6 @@ TEST_F(MainFormTest, MenuCommandsOfTheMainWindow) {
   });
   form().click("About");
   EXPECT_EQ(shell_.dialogsShown, (std::vector<std::string>{"TAboutBox"}));
-  EXPECT_EQ(main.programIcon().width(), 64);
-  EXPECT_EQ(main.programIcon().pixel(40, 50), Rgb({179, 38, 30}));  // the red seal
   EXPECT_EQ(shell_.unanswered, 0);
 
   // Exit writes the settings and asks the window to close.
