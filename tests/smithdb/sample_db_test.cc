@@ -100,7 +100,7 @@ TEST(SampleDatabaseBuilder, ABadRowStopsTheBuildNamingItsLine) {
   const Case cases[] = {
       {good + "# note\nX1\tONLY\n", ":4: 2 columns, expected 17"},
       {good + "X2\tA\tB\t\tAB\t\t\t\t\t\t\t\t\t\t\t\t\n", ":3: Kanji1: \"AB\" is not one JIS"},
-      {"X3\tTOOLONGNAME\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\n", ":2: Name1 has 11 characters"},
+      {"X3\tCAF\xC5\x8C\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\n", ":2: Name1: text without a Windows-1252 form"},
   };
   for (const Case& c : cases) {
     WriteBytes(dir.file("KATANA.tsv"), header + c.body);

@@ -7,7 +7,7 @@
 // comments. Kanji1..Kanji3 hold one KANJI character each (or its KANJI number), KANJI inside
 // brackets in Signatures become KANJI numbers ("Kotetsu[虎徹]" -> "Kotetsu[4915 3685]"). Fields
 // are stored as the edit dialog stores them: upper case where the dialog types capitals, cut to
-// what the dialog admits, trimmed (the miscellaneous fields of a blade database are kept as
+// what the dialog admits (with a warning), trimmed (the miscellaneous fields of a blade database are kept as
 // they stand). A bad row stops the build with its file and line; nothing is written then.
 #include <filesystem>
 #include <iostream>
@@ -176,9 +176,9 @@ int Build(const std::string& name, const std::string& tsv, const std::string& ou
         value += "(";  // the era names two eras share, as the edit dialog stores them
       }
       if (value.size() > DialogCapacity(f)) {
-        std::cerr << where << kSmithFields[i].name << " has " << value.size()
-                  << " characters, more than " << DialogCapacity(f) << "\n";
-        return 1;
+        std::cerr << where << kSmithFields[i].name << " cut to " << DialogCapacity(f)
+                  << " characters\n";
+        value.resize(DialogCapacity(f));
       }
       const bool misc = f == SmithField::Misc1 || f == SmithField::Misc2 || f == SmithField::Misc3;
       if (!(blade && misc)) TrimText(value);
