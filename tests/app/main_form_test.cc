@@ -86,8 +86,8 @@ TEST_F(MainFormTest, FreshStartOpensAnEmptyKatana) {
       {"Exit", true, false, true},           {"Add", true, false, true},
       {"Find", true, false, true},           {"SortList", true, false, true},
       {"ViewList", true, false, true},       {"includeNENGO", true, false, true},
-      {"includeSENSEI", true, false, true},  {"includeSchool", true, false, true},
-      {"includeRemarks", true, false, true}, {"LoadList", true, false, true},
+      {"includeSENSEI", true, false, true},  {"includeMISC", true, false, true},
+      {"includeREMARKS", true, false, true}, {"LoadList", true, false, true},
       {"LoadListSkip", true, true, true},    {"LoadListReplace", true, false, true},
       {"LoadListLoad", true, false, true},   {"PrintList", true, false, true},
       {"CountRecords", true, false, true},   {"FindKANJI", true, false, true},
@@ -137,13 +137,13 @@ TEST_F(MainFormTest, SettingsAreReadAndWrittenBack) {
   EXPECT_EQ(main.windowHeight(), 200);
   EXPECT_EQ(main.windowWidth(), 400);
   EXPECT_EQ(main.OshigataDirectory, dir_.string() + "/");
-  EXPECT_TRUE(form().checked("includeSchool"));
-  EXPECT_TRUE(form().checked("includeRemarks"));
+  EXPECT_TRUE(form().checked("includeMISC"));
+  EXPECT_TRUE(form().checked("includeREMARKS"));
   EXPECT_FALSE(form().checked("includeNENGO"));
   EXPECT_EQ(main.settings().accessWord, "SESAME");
 
   form().click("includeNENGO");   // flips on
-  form().click("includeRemarks"); // flips off
+  form().click("includeREMARKS"); // flips off
   main.SetWindowSize(700, 500);
   main.ShutDown();
   EXPECT_EQ(ReadWholeFile((dir_ / "zanbex.ini").string()),
@@ -161,22 +161,22 @@ TEST_F(MainFormTest, BladeDatabaseHidesSchoolMisc) {
   PutLists();
   Put("ZANBEX.INI", "LMISC\n");
   MainForm& main = Start();
-  ASSERT_TRUE(form().checked("includeSchool"));
+  ASSERT_TRUE(form().checked("includeMISC"));
   ASSERT_TRUE(main.ChooseDatabase("BKATANA"));
   EXPECT_EQ(main.caption(), "Zanbex - Blade DB - BKATANA");
-  EXPECT_FALSE(form().visible("includeSchool"));
-  EXPECT_FALSE(form().checked("includeSchool"));
+  EXPECT_FALSE(form().visible("includeMISC"));
+  EXPECT_FALSE(form().checked("includeMISC"));
   ASSERT_TRUE(main.ChooseDatabase("KATANA"));
   EXPECT_EQ(main.caption(), "Zanbex - KATANA");
-  EXPECT_TRUE(form().visible("includeSchool"));
-  EXPECT_FALSE(form().checked("includeSchool"));
+  EXPECT_TRUE(form().visible("includeMISC"));
+  EXPECT_FALSE(form().checked("includeMISC"));
 
   main.DatabaseDeleted();
   EXPECT_EQ(main.caption(), "Zanbex");
   for (const char* item : {"Add", "CountRecords", "LoadList", "DeleteDatabase", "Find", "Rebuild"}) {
     EXPECT_FALSE(form().enabled(item)) << item;
   }
-  for (const char* item : {"SortList", "ViewList", "includeNENGO", "includeRemarks"}) {
+  for (const char* item : {"SortList", "ViewList", "includeNENGO", "includeREMARKS"}) {
     EXPECT_TRUE(form().enabled(item)) << item;
   }
 }
