@@ -19,9 +19,9 @@ expect enabled File1 OpenDatabase DeleteDatabase OpenImage1 SaveImage1 Copyimage
 # Add and Find, once KATANA is open
 expect enabled Add Find
 # List: the include items enabled and unchecked; Skip duplicates the choice
-expect enabled List1 SortList ViewList includeNENGO includeSENSEI includeSchool includeRemarks LoadList PrintList
-expect unchecked includeNENGO includeSENSEI includeSchool includeRemarks
-expect visible includeSchool
+expect enabled List1 SortList ViewList includeNENGO includeSENSEI includeMISC includeREMARKS LoadList PrintList
+expect unchecked includeNENGO includeSENSEI includeMISC includeREMARKS
+expect visible includeMISC
 expect checked LoadListSkip
 expect unchecked LoadListReplace LoadListLoad
 # Tools
