@@ -507,7 +507,10 @@ void Runner::expect(const Cmd& c) {
     else fail(c.line, "items of " + c.words[2] + " " + list(want), list(found));
   } else if (what == "message") {
     need(3, 3);
-    std::string want = c.words[2] + " " + Quote(c.words[3]) + " " + Quote(c.words[4]);
+    const std::string& kind = c.words[2];
+    if (kind != "confirmation" && kind != "warning" && kind != "error" && kind != "information")
+      throw ScriptError(c.line, "a message is confirmation, warning, error or information");
+    std::string want = kind + " " + Quote(c.words[3]) + " " + Quote(c.words[4]);
     if (checkedMessages_ >= messages_.size()) {
       fail(c.line, "message " + want, "no message");
       return;

@@ -321,6 +321,7 @@ TEST_F(ScenarioTest, ScriptErrorsAndUnansweredQuestionsStopWithExitTwo) {
       {"click Exit1\nclick FindNextButton\n",
        "ERROR line 2: cannot click FindNextButton: the main window is closed"},
       {"expect pixel 1 1 purple\n", "ERROR line 1: colour is white, black, red or #RRGGBB"},
+      {"expect message warn T X\n", "ERROR line 1: a message is confirmation, warning, error or information"},
   };
   for (const auto& c : cases) {
     int code = -1;
