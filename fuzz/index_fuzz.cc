@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (unsigned i = 0; i < len; ++i) {
       // Mostly bytes of the file itself, so that keys meet the stored ones.
       k += bytes.empty() || rng() % 3 == 0 ? static_cast<char>('A' + rng() % 4)
-                                          : bytes[rng() % bytes.size()];
+                                           : bytes[rng() % bytes.size()];
     }
     return k;
   };

@@ -9,7 +9,6 @@
 #include <stdexcept>
 
 #include "app/commands.h"
-#include "app/program_icon.h"
 #include "app/settings.h"
 #include "forms/form.h"
 #include "forms/main_form_desc.h"
@@ -93,7 +92,6 @@ MainForm::MainForm(Shell& shell, std::string programDirectory)
       surface_(Surface::kWidth, Surface::kHeight),
       kanjiBox_(kKanjiBoxWidth, kKanjiBoxHeight),
       imageWindow_(surface_),
-      programIcon_(DrawProgramIcon(64)),
       form_(std::make_unique<Form>(kMainForm, shell)) {
   BindCommands();
 }

@@ -20,7 +20,9 @@ struct SearchResult {
 };
 
 // The child to descend into after the r smallest entries.
-int32_t ChildFor(const IndexPage& page, int r) { return r == 0 ? page.LeftRef : page.entry(r).ChildRef; }
+int32_t ChildFor(const IndexPage& page, int r) {
+  return r == 0 ? page.LeftRef : page.entry(r).ChildRef;
+}
 
 }  // namespace
 
@@ -415,8 +417,8 @@ bool Store::Underflow(IndexFile& ix, int32_t parent, int32_t p, int s, bool& sma
     IOStatus = kIOBadPage;
     return false;
   };
-  if (pg->ItemCount != kMinPageEntries - 1 || par->ItemCount < 1 || s < 0 ||
-      s > par->ItemCount || p == parent)
+  if (pg->ItemCount != kMinPageEntries - 1 || par->ItemCount < 1 || s < 0 || s > par->ItemCount ||
+      p == parent)
     return damaged();
   if (s < par->ItemCount) {
     ++s;

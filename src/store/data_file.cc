@@ -85,7 +85,8 @@ uint8_t* Store::Scratch(std::size_t size) {
 
 std::string Store::HeaderLine(const DataFile& f) {
   return "ItemSize:" + std::to_string(f.ItemSize) + " NumRec:" + std::to_string(f.NumRec) +
-         " NumberFree:" + std::to_string(f.NumberFree) + " FirstFree:" + std::to_string(f.FirstFree);
+         " NumberFree:" + std::to_string(f.NumberFree) +
+         " FirstFree:" + std::to_string(f.FirstFree);
 }
 
 bool Store::GetRec(DataFile& f, int32_t record_number, std::span<uint8_t> buffer) {
@@ -203,7 +204,8 @@ void Store::OpenFile(DataFile& f, std::string_view file_name, uint16_t record_si
   std::string cut = CutFileName(file_name);
   std::string path = ResolvePath(cut).value_or(cut);
   int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 && (errno == EACCES || errno == EROFS))
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     IOStatus = ErrnoStatus();
     StoreOK = false;

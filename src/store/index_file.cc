@@ -11,7 +11,9 @@ namespace zanbex {
 
 namespace {
 
-int EffectiveKeyLength(int key_length) { return key_length > kMaxKeyLength ? kMaxKeyLength : key_length; }
+int EffectiveKeyLength(int key_length) {
+  return key_length > kMaxKeyLength ? kMaxKeyLength : key_length;
+}
 
 }  // namespace
 
@@ -134,7 +136,8 @@ void Store::MarkRecent(int slot) {
   auto& r = Cache.Recency;
   int pos = 0;
   while (pos < kCacheSlots - 1 && r[static_cast<std::size_t>(pos)] != slot) ++pos;
-  for (int i = pos; i < kCacheSlots - 1; ++i) r[static_cast<std::size_t>(i)] = r[static_cast<std::size_t>(i + 1)];
+  for (int i = pos; i < kCacheSlots - 1; ++i)
+    r[static_cast<std::size_t>(i)] = r[static_cast<std::size_t>(i + 1)];
   r[kCacheSlots - 1] = slot;
 }
 

@@ -29,16 +29,16 @@ namespace zanbex {
 // IOStatus codes. Other non-zero values are the platform's errno of a failed open, positioning,
 // read, write or close.
 inline constexpr int16_t kIOSuccess = 0;
-inline constexpr int16_t kIOReadFailed = 100;         // no whole slot could be read
-inline constexpr int16_t kIOWriteFailed = 101;        // no whole slot was written
-inline constexpr int16_t kIORecordTooLarge = 1000;    // RecordSize above 666 (not fatal)
-inline constexpr int16_t kIORecordTooSmall = 1001;    // RecordSize below 14 (not fatal)
-inline constexpr int16_t kIOKeyTooLong = 1002;        // key length above 8 (not fatal)
-inline constexpr int16_t kIOSizeMismatch = 1003;      // RecordSize differs from ItemSize (not fatal)
-inline constexpr int16_t kIOIndexSizeMismatch = 1004; // index slot size differs (not fatal)
-inline constexpr int16_t kIONoMemory = 1005;          // InitStore: buffers not allocated
-inline constexpr int16_t kIOBadPage = 1006;  // index page damaged: bad ItemCount, key length,
-                                             // reference outside the file, tree too deep
+inline constexpr int16_t kIOReadFailed = 100;       // no whole slot could be read
+inline constexpr int16_t kIOWriteFailed = 101;      // no whole slot was written
+inline constexpr int16_t kIORecordTooLarge = 1000;  // RecordSize above 666 (not fatal)
+inline constexpr int16_t kIORecordTooSmall = 1001;  // RecordSize below 14 (not fatal)
+inline constexpr int16_t kIOKeyTooLong = 1002;      // key length above 8 (not fatal)
+inline constexpr int16_t kIOSizeMismatch = 1003;    // RecordSize differs from ItemSize (not fatal)
+inline constexpr int16_t kIOIndexSizeMismatch = 1004;  // index slot size differs (not fatal)
+inline constexpr int16_t kIONoMemory = 1005;           // InitStore: buffers not allocated
+inline constexpr int16_t kIOBadPage = 1006;    // index page damaged: bad ItemCount, key length,
+                                               // reference outside the file, tree too deep
 inline constexpr int16_t kIOIndexFull = 1007;  // insert needs a page above 32,767 or a sixth level
 
 inline constexpr int kMaxItemSize = 666;
@@ -48,7 +48,7 @@ inline constexpr std::size_t kMaxFileName = 66;  // longer final name components
 inline constexpr int kMaxKeyLength = 8;
 inline constexpr int kPageEntries = 16;  // entries per page; every non-root page holds 8..16
 inline constexpr int kMinPageEntries = 8;
-inline constexpr int kMaxPathDepth = 5;      // levels of a tree
+inline constexpr int kMaxPathDepth = 5;         // levels of a tree
 inline constexpr int32_t kMaxPageSlot = 32767;  // highest page slot of an index file
 inline constexpr int kCacheSlots = 5;
 
@@ -72,7 +72,8 @@ class MemoryLog : public StoreLog {
 
 // An open record file. Caller-owned; closed until MakeFile or OpenFile succeeds. Destroying an
 // open DataFile closes the file without writing its header.
-struct DataFile {
+class DataFile {
+ public:
   DataFile() = default;
   DataFile(const DataFile&) = delete;
   DataFile& operator=(const DataFile&) = delete;
@@ -127,7 +128,8 @@ class Store;
 
 // An open index file. Caller-owned, neither copied nor moved (the page cache refers to it).
 // Destroying an open IndexFile closes it as CloseIndex does.
-struct IndexFile {
+class IndexFile {
+ public:
   IndexFile() = default;
   IndexFile(const IndexFile&) = delete;
   IndexFile& operator=(const IndexFile&) = delete;
@@ -138,10 +140,10 @@ struct IndexFile {
   DataFile file;
   bool AllowDuplicates = false;
   uint8_t KeyLength = 0;
-  int32_t Root = 0;       // slot of the root page, 0 when empty
-  int32_t PathDepth = 0;  // levels of Path in use; 0 = no current position
+  int32_t Root = 0;                             // slot of the root page, 0 when empty
+  int32_t PathDepth = 0;                        // levels of Path in use; 0 = no current position
   std::array<PathLevel, kMaxPathDepth> Path{};  // Path[0] is the root level
-  Store* store = nullptr;  // the store whose cache may hold its pages
+  Store* store = nullptr;                       // the store whose cache may hold its pages
 };
 
 struct CacheSlot {
@@ -279,7 +281,7 @@ class Store {
 
   StoreLog* log_ = nullptr;
   std::vector<uint8_t> big_scratch_;
-  std::vector<IndexFile*> open_indexes_;  // closed by the destructor
+  std::vector<IndexFile*> open_indexes_;            // closed by the destructor
   std::array<int32_t, kMaxPathDepth + 1> trail_{};  // pages on the path of an update
 };
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "app/commands.h"
@@ -267,8 +268,6 @@ TEST_F(MainFormTest, MenuCommandsOfTheMainWindow) {
   });
   form().click("About");
   EXPECT_EQ(shell_.dialogsShown, (std::vector<std::string>{"TAboutBox"}));
-  EXPECT_EQ(main.programIcon().width(), 64);
-  EXPECT_EQ(main.programIcon().pixel(40, 50), Rgb({179, 38, 30}));  // the red seal
   EXPECT_EQ(shell_.unanswered, 0);
 
   // Exit writes the settings and asks the window to close.
@@ -309,6 +308,17 @@ TEST_F(MainFormTest, DialogsAndCommandTables) {
   }
   EXPECT_NE(FindCommand("oshi_filesDblClick"), nullptr);
   EXPECT_NE(FindCommand("MultiImage1MouseDown"), nullptr);
+
+  // And every row of the table is a handler some control of the main form names.
+  std::set<std::string> named;
+  for (const Control& control : main.form().controls()) {
+    for (Event event : {Event::Click, Event::DblClick, Event::MouseDown}) {
+      named.insert(main.form().handlerName(control.name, event));
+    }
+  }
+  for (const CommandBinding& binding : MainFormCommands()) {
+    EXPECT_TRUE(named.count(std::string(binding.handler))) << binding.handler;
+  }
 }
 
 }  // namespace

@@ -24,7 +24,9 @@ std::string Key(int n) {
 
 class BTreeTest : public ::testing::Test {
  protected:
-  void Make(int k, bool dup) { store_.MakeIndex(ix_, dir_.File("T.IDX"), static_cast<uint8_t>(k), dup); }
+  void Make(int k, bool dup) {
+    store_.MakeIndex(ix_, dir_.File("T.IDX"), static_cast<uint8_t>(k), dup);
+  }
   void Open(const std::string& image, int k = 4, bool dup = false) {
     ASSERT_TRUE(WriteWholeFile(dir_.File("T.IDX"), image));
     store_.OpenIndex(ix_, dir_.File("T.IDX"), static_cast<uint8_t>(k), dup);
@@ -86,7 +88,8 @@ TEST_F(BTreeTest, SeventeenthAscendingKeySplitsTheRoot) {
   EXPECT_EQ(shape.entries.size(), 17u);
   // The header follows at the next flush.
   store_.FlushIndex(ix_);
-  EXPECT_EQ(GetI32(reinterpret_cast<const uint8_t*>(Bytes(dir_.File("T.IDX")).data()) + 8), ix_.Root);
+  EXPECT_EQ(GetI32(reinterpret_cast<const uint8_t*>(Bytes(dir_.File("T.IDX")).data()) + 8),
+            ix_.Root);
 }
 
 // A full leaf of keys K02, K04 .. K32 receives a key after its R smallest entries; the entry that
@@ -97,8 +100,8 @@ TEST_F(BTreeTest, SplitPositions) {
     int new_key;
     int up;
   };
-  for (Case c : {Case{0, 1, 16}, Case{7, 15, 16}, Case{8, 17, 17}, Case{9, 19, 18},
-                 Case{16, 33, 18}}) {
+  for (Case c :
+       {Case{0, 1, 16}, Case{7, 15, 16}, Case{8, 17, 17}, Case{9, 19, 18}, Case{16, 33, 18}}) {
     SCOPED_TRACE(c.r);
     Make(4, false);
     for (int i = 1; i <= 16; ++i) ASSERT_TRUE(Add(Key(2 * i), 2 * i));
@@ -372,10 +375,10 @@ TEST_P(ModelTest, MatchesStdSet) {
   using Entry = std::pair<std::string, int32_t>;
   std::set<Entry> model;
   std::optional<Entry> cursor;  // NextKey gives the first entry after it; none: the first
-  auto cut = [&](std::string s) { return s.size() > static_cast<std::size_t>(k) ? s.substr(0, k) : s; };
-  auto by_key = [&](const std::string& key) {
-    return model.lower_bound({key, INT32_MIN});
+  auto cut = [&](std::string s) {
+    return s.size() > static_cast<std::size_t>(k) ? s.substr(0, k) : s;
   };
+  auto by_key = [&](const std::string& key) { return model.lower_bound({key, INT32_MIN}); };
   auto after = [&](const Entry& e) {
     return dup ? model.upper_bound(e) : model.upper_bound({e.first, INT32_MAX});
   };

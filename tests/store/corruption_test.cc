@@ -57,12 +57,14 @@ std::vector<Damage> Damages() {
       {"leaf points back to root", with([](P& p, int32_t&) {
          p[2].LeftRef = 1;
          p[2].entry(3).ChildRef = 1;
-       }), false},
+       }),
+       false},
       {"leaf points to sibling", with([](P& p, int32_t&) { p[1].entry(8).ChildRef = 3; }), false},
       {"small inner sibling", with([](P& p, int32_t&) { p[2].ItemCount = 3; }), false},
       {"free chain beyond the file", [] { return IndexImage(4, 1, TwoLevels(), 77, 1); }, false},
       {"free chain into a live page", [] { return IndexImage(4, 1, TwoLevels(), 2, 1); }, false},
-      {"seven levels", [] {
+      {"seven levels",
+       [] {
          std::vector<IndexPage> pages;
          for (int level = 1; level <= 7; ++level) {
            IndexPage p = LeafPage(9, 1);
@@ -73,7 +75,8 @@ std::vector<Damage> Damages() {
            pages.push_back(p);
          }
          return IndexImage(4, 1, pages);
-       }, true},
+       },
+       true},
   };
 }
 

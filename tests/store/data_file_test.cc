@@ -166,7 +166,8 @@ TEST_F(DataFileTest, CheckScanOfIntactFile) {
   store_.OpenFile(f, dir_.File("A.ZBD"), 666, true, scratch_);
   EXPECT_TRUE(store_.StoreOK);
   EXPECT_EQ(store_.IOStatus, kIOReadFailed);
-  EXPECT_EQ(log_.lines, std::vector<std::string>{"ItemSize:666 NumRec:12 NumberFree:0 FirstFree:-1"});
+  EXPECT_EQ(log_.lines,
+            std::vector<std::string>{"ItemSize:666 NumRec:12 NumberFree:0 FirstFree:-1"});
 }
 
 TEST_F(DataFileTest, SizeCodesDoNotStopTheOperation) {

@@ -35,7 +35,8 @@ TEST(PageFormat, PackAndUnpackPerKeyLength) {
     EXPECT_EQ(GetI32(&disk[e2]), 2);
     EXPECT_EQ(GetI32(&disk[e2 + 4]), -9);
     EXPECT_EQ(disk[e2 + 8], src.entry(2).KeyLen);
-    EXPECT_EQ(disk.back(), static_cast<uint8_t>(src.entry(16).Key[static_cast<std::size_t>(k - 1)]));
+    EXPECT_EQ(disk.back(),
+              static_cast<uint8_t>(src.entry(16).Key[static_cast<std::size_t>(k - 1)]));
     IndexPage back;
     ASSERT_TRUE(UnpackPage(disk, k, back));
     EXPECT_EQ(back.ItemCount, 16);
@@ -121,7 +122,8 @@ TEST_F(IndexFileTest, LeastRecentlyUsedPageIsWrittenBackOnlyWhenDirty) {
     ASSERT_NE(first, nullptr);
     first->entry(1).DataRef = 99;
     if (dirty) store_.UpdatePage(first);
-    for (int i = 1; i < 5; ++i) ASSERT_NE(store_.GetPage(*ix[static_cast<std::size_t>(i)], 1), nullptr);
+    for (int i = 1; i < 5; ++i)
+      ASSERT_NE(store_.GetPage(*ix[static_cast<std::size_t>(i)], 1), nullptr);
     const std::string before = Bytes(dir_.File("I0.REF"));
     EXPECT_EQ(GetI32(reinterpret_cast<const uint8_t*>(before.data()) + 213 + 5), 1);
     ASSERT_NE(store_.GetPage(*ix[5], 1), nullptr);

@@ -92,8 +92,9 @@ inline TreeShape WalkTree(Store& store, IndexFile& ix) {
     const bool leaf = page.LeftRef == 0;
     if (leaf) {
       if (leaf_depth == -1) leaf_depth = depth;
-      if (leaf_depth != depth) shape.fault = "leaves at depths " + std::to_string(leaf_depth) +
-                                             " and " + std::to_string(depth);
+      if (leaf_depth != depth)
+        shape.fault =
+            "leaves at depths " + std::to_string(leaf_depth) + " and " + std::to_string(depth);
     } else {
       self(self, page.LeftRef, depth + 1);
     }
