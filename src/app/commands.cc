@@ -47,8 +47,8 @@ const std::array kCommands{
     CommandBinding{"ViewListClick", nullptr},
     CommandBinding{"includeNENGOClick", &includeNENGOClick},
     CommandBinding{"includeSENSEIClick", &includeSENSEIClick},
-    CommandBinding{"includeSchoolClick", &includeSchoolClick},
-    CommandBinding{"includeRemarksClick", &includeRemarksClick},
+    CommandBinding{"includeMISCClick", &includeMISCClick},
+    CommandBinding{"includeREMARKSClick", &includeREMARKSClick},
     CommandBinding{"LoadListClick", nullptr},
     CommandBinding{"LoadListSkipClick", &LoadListSkipClick},
     CommandBinding{"LoadListReplaceClick", &LoadListReplaceClick},
@@ -129,8 +129,8 @@ void AboutClick(MainForm& main) { main.shell().showModal(main.dialog("TAboutBox"
 
 void includeNENGOClick(MainForm& main) { Flip(main, "includeNENGO"); }
 void includeSENSEIClick(MainForm& main) { Flip(main, "includeSENSEI"); }
-void includeSchoolClick(MainForm& main) { Flip(main, "includeSchool"); }
-void includeRemarksClick(MainForm& main) { Flip(main, "includeRemarks"); }
+void includeMISCClick(MainForm& main) { Flip(main, "includeMISC"); }
+void includeREMARKSClick(MainForm& main) { Flip(main, "includeREMARKS"); }
 
 void LoadListSkipClick(MainForm& main) { ChooseDuplicates(main, "LoadListSkip"); }
 void LoadListReplaceClick(MainForm& main) { ChooseDuplicates(main, "LoadListReplace"); }

@@ -49,8 +49,8 @@ void AboutClick(MainForm& main);
 // Flips the check mark of an include item.
 void includeNENGOClick(MainForm& main);
 void includeSENSEIClick(MainForm& main);
-void includeSchoolClick(MainForm& main);
-void includeRemarksClick(MainForm& main);
+void includeMISCClick(MainForm& main);
+void includeREMARKSClick(MainForm& main);
 // The duplicate options: the clicked one checked, the other two unchecked.
 void LoadListSkipClick(MainForm& main);
 void LoadListReplaceClick(MainForm& main);

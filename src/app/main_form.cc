@@ -9,7 +9,6 @@
 #include <stdexcept>
 
 #include "app/commands.h"
-#include "app/program_icon.h"
 #include "app/settings.h"
 #include "forms/form.h"
 #include "forms/main_form_desc.h"
@@ -93,7 +92,6 @@ MainForm::MainForm(Shell& shell, std::string programDirectory)
       surface_(Surface::kWidth, Surface::kHeight),
       kanjiBox_(kKanjiBoxWidth, kKanjiBoxHeight),
       imageWindow_(surface_),
-      programIcon_(DrawProgramIcon(64)),
       form_(std::make_unique<Form>(kMainForm, shell)) {
   BindCommands();
 }
@@ -181,9 +179,9 @@ void MainForm::ReadSettingsFile() {
   if (read.includeSensei) form_->setChecked("includeSENSEI", true);
   // No database is open yet: a blade database unchecks it again when it opens.
   if (read.includeSchoolMisc && !database_->BladeDatabase()) {
-    form_->setChecked("includeSchool", true);
+    form_->setChecked("includeMISC", true);
   }
-  if (read.includeRemarks) form_->setChecked("includeRemarks", true);
+  if (read.includeRemarks) form_->setChecked("includeREMARKS", true);
   settings_->accessWord = read.accessWord;
 }
 
@@ -245,8 +243,8 @@ void MainForm::WriteSettingsFile() {
   settings_->oshigataDirectory = OshigataDirectory;
   settings_->includeNengo = form_->checked("includeNENGO");
   settings_->includeSensei = form_->checked("includeSENSEI");
-  settings_->includeSchoolMisc = form_->checked("includeSchool");
-  settings_->includeRemarks = form_->checked("includeRemarks");
+  settings_->includeSchoolMisc = form_->checked("includeMISC");
+  settings_->includeRemarks = form_->checked("includeREMARKS");
   // An existing file of another case is rewritten rather than joined by a second one.
   const std::string path = ResolveForWrite(JoinPath(programDirectory_, kSettingsFileName));
   if (!WriteWholeFile(path, FormatSettings(*settings_))) {
@@ -282,10 +280,10 @@ bool MainForm::ChooseDatabase(std::string_view name) {
       for (std::string_view item : kEnabledWhenDatabaseOpened) form_->setEnabled(item, true);
       form_->setEnabled("DeleteButton", false);
       if (database_->BladeDatabase()) {
-        form_->setVisible("includeSchool", false);
-        form_->setChecked("includeSchool", false);
+        form_->setVisible("includeMISC", false);
+        form_->setChecked("includeMISC", false);
       } else {
-        form_->setVisible("includeSchool", true);
+        form_->setVisible("includeMISC", true);
       }
     }
   }

@@ -120,8 +120,6 @@ class MainForm {
   TextFile& wordList() { return wordList_; }             // WORDS.DAT
   TextFile& swordKanjiList() { return swordKanjiList_; } // NKANJI.DAT
   Settings& settings() { return *settings_; }
-  // The program icon the About box shows (its ProgramIcon), 64 x 64.
-  const RgbImage& programIcon() const { return programIcon_; }
 
   // One of the other windows (TFindDialog, TEditDialog, TSortDialog, TFindKANJIDlg,
   // TNENGODialog, TKANJIPracDlg, TTextEditForm, TAboutBox), by class name; created at StartUp
@@ -215,7 +213,6 @@ class MainForm {
   Surface surface_;
   Surface kanjiBox_;
   ImageWindow imageWindow_;
-  RgbImage programIcon_;
   TextFile wordList_;
   TextFile swordKanjiList_;
   std::unique_ptr<Form> form_;

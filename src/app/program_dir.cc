@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -65,6 +66,13 @@ std::vector<std::string> InstalledShareDirectories(const EnvLookup& env) {
 #ifdef ZANBEX_INSTALLED_SHARE_DIR
   add(ZANBEX_INSTALLED_SHARE_DIR);
 #endif
+  // An installation moved elsewhere: share/zanbex beside the program's bin directory.
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const std::string beside = (exe.parent_path().parent_path() / "share" / "zanbex").string();
+    if (std::find(dirs.begin(), dirs.end(), beside) == dirs.end()) add(beside);
+  }
   return dirs;
 }
 

@@ -23,7 +23,8 @@ std::string ChooseProgramDirectory(const std::optional<std::string>& explicitDir
                                    const EnvLookup& env = ProcessEnv);
 
 // Directories searched for installed data, in order: $ZANBEX_SHARE, the build's share
-// directory, the installed share directory (those that exist).
+// directory, the installed share directory, share/zanbex beside the program's bin directory
+// (those that exist).
 std::vector<std::string> InstalledShareDirectories(const EnvLookup& env = ProcessEnv);
 
 enum class InstallSet {

@@ -4,6 +4,23 @@
 // (`show ...`, `save ...`). Exit codes: 0 every expectation held, 1 some failed, 2 the script is
 // wrong or the program asked something the script did not answer (the run stops there).
 //
+// Transcript: each non-blank script line echoed as "> LINE" when read (a `when` block whole,
+// where it stands; its commands run later, inside the dialog), and between them what happens:
+//   caption "TEXT"                                  (after start-up, then at each change)
+//   cursor busy / cursor normal
+//   message KIND "TITLE" "TEXT" -> ANSWER
+//   dialog FORM shown / dialog FORM closed RESULT
+//   open dialog "TITLE" -> "PATH" | cancel          (save dialog likewise)
+//   print dialog "TITLE" -> "FILE" | cancel, then print N lines to FILE
+//     (a print without a dialog takes the file of a waiting reply-print, else PRINTER.PDF)
+//   clipboard picture W x H
+//   FAIL line N: expected ..., found ...
+//   ERROR line N: ...  (or ERROR at start-up / at shutdown: ...), the run stops
+//   N passed, M failed                              (always the last line)
+// Answers standing before the first other command are registered before the start-up. Answers
+// left unused at the end are failures. After Exit the program is shut down at once; `expect`
+// still works, acting on the main window does not.
+//
 // The driver reaches the program through a ScenarioHost, so the same runner drives the real
 // main window and small test forms.
 #pragma once

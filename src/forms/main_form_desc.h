@@ -24,7 +24,7 @@ inline constexpr std::array<std::string_view, 8> kRecordButtons{
 
 // The four include items of the List menu, in the order of the settings file.
 inline constexpr std::array<std::string_view, 4> kIncludeItems{
-    "includeNENGO", "includeSENSEI", "includeSchool", "includeRemarks"};
+    "includeNENGO", "includeSENSEI", "includeMISC", "includeREMARKS"};
 
 // The three duplicate options of Load list, one of them checked.
 inline constexpr std::array<std::string_view, 3> kDuplicateOptions{
@@ -33,12 +33,12 @@ inline constexpr std::array<std::string_view, 3> kDuplicateOptions{
 // What a database opened (ChooseDatabase) enables.
 inline constexpr std::array<std::string_view, 12> kEnabledWhenDatabaseOpened{
     "Add",           "CountRecords",  "SortList",       "ViewList",
-    "includeNENGO",  "includeSENSEI", "includeSchool",  "includeRemarks",
+    "includeNENGO",  "includeSENSEI", "includeMISC",  "includeREMARKS",
     "LoadList",      "DeleteDatabase", "Find",          "Rebuild"};
 
 // After the current database was deleted: enabled, and disabled.
 inline constexpr std::array<std::string_view, 6> kEnabledWhenDatabaseDeleted{
-    "SortList", "ViewList", "includeNENGO", "includeSENSEI", "includeSchool", "includeRemarks"};
+    "SortList", "ViewList", "includeNENGO", "includeSENSEI", "includeMISC", "includeREMARKS"};
 inline constexpr std::array<std::string_view, 6> kDisabledWhenDatabaseDeleted{
     "Add", "CountRecords", "LoadList", "DeleteDatabase", "Find", "Rebuild"};
 

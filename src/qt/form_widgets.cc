@@ -380,6 +380,28 @@ QAction* FormWidgets::makeAction(const Control& c, QObject* owner) {
   return action;
 }
 
+void FormWidgets::showMemoText(const std::string& name, QPlainTextEdit* m) {
+  const Control* c = form_.find(name);
+  if (!c) return;
+  const QString model = ToQt(c->text);
+  const QString shown = m->toPlainText();
+  if (model == shown) return;
+  // Replace only the part that differs, so that the caret stays where it is.
+  qsizetype prefix = 0;
+  while (prefix < model.size() && prefix < shown.size() && model[prefix] == shown[prefix]) ++prefix;
+  qsizetype suffix = 0;
+  while (suffix < model.size() - prefix && suffix < shown.size() - prefix &&
+         model[model.size() - 1 - suffix] == shown[shown.size() - 1 - suffix]) {
+    ++suffix;
+  }
+  ++updating_;
+  QTextCursor edit(m->document());
+  edit.setPosition(int(prefix));
+  edit.setPosition(int(shown.size() - suffix), QTextCursor::KeepAnchor);
+  edit.insertText(model.mid(prefix, model.size() - prefix - suffix));
+  --updating_;
+}
+
 void FormWidgets::watchFocus(const std::string& name, QWidget* w) {
   w->installEventFilter(new FocusWatcher(*this, name, w));
 }
@@ -413,7 +435,9 @@ void FormWidgets::connectWidget(const Control& c, Item& item) {
       QObject::connect(e, &QLineEdit::textEdited, e, [this, name, e](const QString& text) {
         if (updating_ > 0) return;
         const int cursor = e->cursorPosition();
+        typing_ = name;
         form_.type(name, FromQt(text));
+        typing_.clear();
         if (const Control* now = form_.find(name)) {
           const QString model = ToQt(now->text);
           if (model != e->text()) {
@@ -432,19 +456,12 @@ void FormWidgets::connectWidget(const Control& c, Item& item) {
       auto* m = static_cast<QPlainTextEdit*>(w);
       QObject::connect(m, &QPlainTextEdit::textChanged, m, [this, name, m] {
         if (updating_ > 0) return;
-        const int cursor = m->textCursor().position();
+        typing_ = name;
         form_.type(name, MemoText(m));
-        if (const Control* now = form_.find(name)) {
-          const QString model = ToQt(now->text);
-          if (model != m->toPlainText()) {
-            ++updating_;
-            m->setPlainText(model);
-            QTextCursor tc = m->textCursor();
-            tc.setPosition(std::min<int>(cursor, model.size()));
-            m->setTextCursor(tc);
-            --updating_;
-          }
-        }
+        typing_.clear();
+        // The editor is still inside its own edit here: show the model's text (upper case,
+        // cut) once it is done.
+        QTimer::singleShot(0, m, [this, name, m] { showMemoText(name, m); });
         afterUserAction();
       });
       break;
@@ -474,7 +491,9 @@ void FormWidgets::connectWidget(const Control& c, Item& item) {
         QObject::connect(cb->lineEdit(), &QLineEdit::textEdited, cb,
                          [this, name, cb](const QString& text) {
                            if (updating_ > 0) return;
+                           typing_ = name;
                            form_.type(name, FromQt(text));
+                           typing_.clear();
                            if (const Control* now = form_.find(name)) {
                              const QString model = ToQt(now->text);
                              if (model != cb->currentText()) {
@@ -602,6 +621,7 @@ void FormWidgets::sync(const Control& c, Property what) {
       if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setChecked(c.checked);
       break;
     case Property::Text: {
+      if (c.name == typing_) break;
       const QString text = ToQt(c.text);
       switch (item.kind) {
         case ControlKind::Button:
@@ -732,6 +752,7 @@ void FormWidgets::afterUserAction() {
       --updating_;
     }
   }
+  if (afterAction_) afterAction_();
 }
 
 // ---- modal dialogs ----

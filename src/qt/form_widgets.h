@@ -24,6 +24,7 @@ class QAction;
 class QMenu;
 class QMenuBar;
 class QScrollArea;
+class QPlainTextEdit;
 class QWidget;
 class QKeyEvent;
 class QFont;
@@ -58,6 +59,8 @@ class FormWidgets : public FormObserver {
 
   // Redraws every image box and paint box (their picture source has changed).
   void refreshPictures();
+  // Called after every user action has been handed to the model and its handlers have run.
+  void setAfterAction(std::function<void()> callback) { afterAction_ = std::move(callback); }
 
   void formChanged(Form& form, const Control* control, Property what) override;
 
@@ -78,6 +81,7 @@ class FormWidgets : public FormObserver {
   void createWidget(const Control& c, QWidget* client);
   void connectWidget(const Control& c, Item& item);
   void watchFocus(const std::string& name, QWidget* w);
+  void showMemoText(const std::string& name, QPlainTextEdit* memo);
   QWidget* containerFor(const Control& c, QWidget* client) const;
 
   // Sets a widget from the model (no events go back to the model meanwhile).
@@ -89,8 +93,12 @@ class FormWidgets : public FormObserver {
   Form& form_;
   PictureSource pictures_;
   WidgetFactory custom_;
+  std::function<void()> afterAction_;
   std::map<std::string, Item, std::less<>> items_;
   int updating_ = 0;  // >0 while widgets are set from the model
+  // The control the user is typing into: its widget is set from the model once the model has
+  // taken the text (keeping the caret), not on each notification.
+  std::string typing_;
   QPointer<QWidget> client_;
 
   friend class FocusWatcher;

@@ -88,6 +88,8 @@ QtMainWindow::QtMainWindow(MainForm& main, QtShell& shell, int pixelsPerInch)
   client->installEventFilter(this);
 
   imageSubscription_ = main.imageWindow().Subscribe([this] { updateImageWindow(); });
+  // A handler that drew on the surface is shown when it returns, told or not.
+  widgets_->setAfterAction([this] { updateImageWindow(); });
   updateImageWindow();
 
   setWindowTitle(ToQt(form.caption()));

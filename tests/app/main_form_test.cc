@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "app/commands.h"
@@ -86,8 +87,8 @@ TEST_F(MainFormTest, FreshStartOpensAnEmptyKatana) {
       {"Exit", true, false, true},           {"Add", true, false, true},
       {"Find", true, false, true},           {"SortList", true, false, true},
       {"ViewList", true, false, true},       {"includeNENGO", true, false, true},
-      {"includeSENSEI", true, false, true},  {"includeSchool", true, false, true},
-      {"includeRemarks", true, false, true}, {"LoadList", true, false, true},
+      {"includeSENSEI", true, false, true},  {"includeMISC", true, false, true},
+      {"includeREMARKS", true, false, true}, {"LoadList", true, false, true},
       {"LoadListSkip", true, true, true},    {"LoadListReplace", true, false, true},
       {"LoadListLoad", true, false, true},   {"PrintList", true, false, true},
       {"CountRecords", true, false, true},   {"FindKANJI", true, false, true},
@@ -137,13 +138,13 @@ TEST_F(MainFormTest, SettingsAreReadAndWrittenBack) {
   EXPECT_EQ(main.windowHeight(), 200);
   EXPECT_EQ(main.windowWidth(), 400);
   EXPECT_EQ(main.OshigataDirectory, dir_.string() + "/");
-  EXPECT_TRUE(form().checked("includeSchool"));
-  EXPECT_TRUE(form().checked("includeRemarks"));
+  EXPECT_TRUE(form().checked("includeMISC"));
+  EXPECT_TRUE(form().checked("includeREMARKS"));
   EXPECT_FALSE(form().checked("includeNENGO"));
   EXPECT_EQ(main.settings().accessWord, "SESAME");
 
   form().click("includeNENGO");   // flips on
-  form().click("includeRemarks"); // flips off
+  form().click("includeREMARKS"); // flips off
   main.SetWindowSize(700, 500);
   main.ShutDown();
   EXPECT_EQ(ReadWholeFile((dir_ / "zanbex.ini").string()),
@@ -161,22 +162,22 @@ TEST_F(MainFormTest, BladeDatabaseHidesSchoolMisc) {
   PutLists();
   Put("ZANBEX.INI", "LMISC\n");
   MainForm& main = Start();
-  ASSERT_TRUE(form().checked("includeSchool"));
+  ASSERT_TRUE(form().checked("includeMISC"));
   ASSERT_TRUE(main.ChooseDatabase("BKATANA"));
   EXPECT_EQ(main.caption(), "Zanbex - Blade DB - BKATANA");
-  EXPECT_FALSE(form().visible("includeSchool"));
-  EXPECT_FALSE(form().checked("includeSchool"));
+  EXPECT_FALSE(form().visible("includeMISC"));
+  EXPECT_FALSE(form().checked("includeMISC"));
   ASSERT_TRUE(main.ChooseDatabase("KATANA"));
   EXPECT_EQ(main.caption(), "Zanbex - KATANA");
-  EXPECT_TRUE(form().visible("includeSchool"));
-  EXPECT_FALSE(form().checked("includeSchool"));
+  EXPECT_TRUE(form().visible("includeMISC"));
+  EXPECT_FALSE(form().checked("includeMISC"));
 
   main.DatabaseDeleted();
   EXPECT_EQ(main.caption(), "Zanbex");
   for (const char* item : {"Add", "CountRecords", "LoadList", "DeleteDatabase", "Find", "Rebuild"}) {
     EXPECT_FALSE(form().enabled(item)) << item;
   }
-  for (const char* item : {"SortList", "ViewList", "includeNENGO", "includeRemarks"}) {
+  for (const char* item : {"SortList", "ViewList", "includeNENGO", "includeREMARKS"}) {
     EXPECT_TRUE(form().enabled(item)) << item;
   }
 }
@@ -267,8 +268,6 @@ TEST_F(MainFormTest, MenuCommandsOfTheMainWindow) {
   });
   form().click("About");
   EXPECT_EQ(shell_.dialogsShown, (std::vector<std::string>{"TAboutBox"}));
-  EXPECT_EQ(main.programIcon().width(), 64);
-  EXPECT_EQ(main.programIcon().pixel(40, 50), Rgb({179, 38, 30}));  // the red seal
   EXPECT_EQ(shell_.unanswered, 0);
 
   // Exit writes the settings and asks the window to close.
@@ -309,6 +308,17 @@ TEST_F(MainFormTest, DialogsAndCommandTables) {
   }
   EXPECT_NE(FindCommand("oshi_filesDblClick"), nullptr);
   EXPECT_NE(FindCommand("MultiImage1MouseDown"), nullptr);
+
+  // And every row of the table is a handler some control of the main form names.
+  std::set<std::string> named;
+  for (const Control& control : main.form().controls()) {
+    for (Event event : {Event::Click, Event::DblClick, Event::MouseDown}) {
+      named.insert(main.form().handlerName(control.name, event));
+    }
+  }
+  for (const CommandBinding& binding : MainFormCommands()) {
+    EXPECT_TRUE(named.count(std::string(binding.handler))) << binding.handler;
+  }
 }
 
 }  // namespace

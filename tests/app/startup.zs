@@ -1,10 +1,13 @@
-# A first start on a program directory without a database (only the two word lists, empty):
-# the empty database KATANA is created and opened, and every menu item and button is in its
+# A first start on an empty program directory: the reference data is installed into it, the
+# empty database KATANA is created and opened, and every menu item and button is in its
 # start-up state.
 expect caption "Zanbex - KATANA"
 expect file KATANA.ZBD size 666
 expect file KATANA.REF missing
 expect file KATANA.LOG exists
+expect file KANJIS.DAT exists
+expect file WORDS.DAT exists
+expect file NKANJI.DAT exists
 expect no-message
 expect no-surface-text
 
@@ -19,9 +22,9 @@ expect enabled File1 OpenDatabase DeleteDatabase OpenImage1 SaveImage1 Copyimage
 # Add and Find, once KATANA is open
 expect enabled Add Find
 # List: the include items enabled and unchecked; Skip duplicates the choice
-expect enabled List1 SortList ViewList includeNENGO includeSENSEI includeSchool includeRemarks LoadList PrintList
-expect unchecked includeNENGO includeSENSEI includeSchool includeRemarks
-expect visible includeSchool
+expect enabled List1 SortList ViewList includeNENGO includeSENSEI includeMISC includeREMARKS LoadList PrintList
+expect unchecked includeNENGO includeSENSEI includeMISC includeREMARKS
+expect visible includeMISC
 expect checked LoadListSkip
 expect unchecked LoadListReplace LoadListLoad
 # Tools

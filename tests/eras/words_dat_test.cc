@@ -1,10 +1,12 @@
 // Walks the era tables against the WORDS.DAT that the build made.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "eras/eras.h"
 #include "eras/words.h"
+#include "kanji/dictionary.h"
 #include "kanji/jis.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -71,6 +73,25 @@ TEST_F(WordsDatTest, SharedNamesListTheirErasInTableOrder) {
     for (const auto& line : TimeLines(word)) found.push_back(utf8(line));
     EXPECT_EQ(found, kanji) << word;
   }
+}
+
+// Every KANJI of the list is a record of the built dictionary with a glyph to draw.
+TEST_F(WordsDatTest, EveryKanjiHasAGlyphInTheDictionary) {
+  KanjiDictionary dictionary;
+  ASSERT_TRUE(dictionary.OpenFile(JoinPath(std::getenv("ZANBEX_SHARE"), kKanjiDictionaryName)));
+  words_.Rewind();
+  WordLine line;
+  int lines = 0;
+  while (ReadWordLine(words_, line)) {
+    ++lines;
+    for (int32_t n : line.numbers) {
+      ASSERT_TRUE(dictionary.ReadKanji(n)) << line.word << " " << n;
+      const KanjiGlyph& glyph = dictionary.Current().Glyph;
+      EXPECT_TRUE(std::any_of(glyph.begin(), glyph.end(), [](uint8_t b) { return b != 0; }))
+          << line.word << ": KANJI " << n << " (" << Utf8OfKanjiNumber(n) << ") has no glyph";
+    }
+  }
+  EXPECT_GT(lines, 800);
 }
 
 TEST_F(WordsDatTest, TranslatesASignature) {

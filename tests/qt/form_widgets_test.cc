@@ -11,6 +11,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QTabWidget>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QtTest/QtTest>
 
 #include "forms/form.h"
@@ -137,6 +141,7 @@ class FormWidgetsTest : public QObject {
     QTest::keyClicks(edit, "abcdefg");
     QCOMPARE(form.text("Edit1"), std::string("ABCDE"));  // upper case and max length
     QCOMPARE(edit->text(), QString("ABCDE"));
+    QCOMPARE(edit->cursorPosition(), 5);
     QCOMPARE(form.changes.back(), std::string("ABCDE"));
     QCOMPARE(form.focused(), std::string("Edit1"));
 
@@ -181,6 +186,62 @@ class FormWidgetsTest : public QObject {
     w.widgets.action("Mark")->trigger();
     QVERIFY(!form.checked("Mark"));
     QVERIFY(!w.widgets.action("Mark")->isChecked());
+  }
+
+  void notebookMemoComboAndNumberBox() {
+    static const FormDesc desc{"TPages", "", {300, 300}, {}, {
+        {ControlKind::Notebook, "Book", "", {0, 0, 300, 250}},
+        {ControlKind::Page, "Page1", "Smith", {}, {.parent = "Book"}},
+        {ControlKind::Page, "Page2", "Blade", {}, {.parent = "Book"}},
+        {ControlKind::Page, "Page3", "Spare", {}, {.parent = "Book", .visible = false}},
+        {ControlKind::Memo, "Memo1", "", {5, 5, 200, 80}, {.upperCase = true, .parent = "Page1"}},
+        {ControlKind::ComboBox, "Combo", "", {5, 5, 100, 24},
+         {.parent = "Page2", .items = "NONE\nCCITT\nLZW"}},
+        {ControlKind::NumberBox, "Spin", "25", {5, 40, 60, 24},
+         {.parent = "Page2", .minValue = 0, .maxValue = 100}},
+    }};
+    QtShell shell;
+    Form form(desc, shell);
+    int pageChanges = 0, comboChanges = 0;
+    form.on("Book", Event::Change, [&](const EventArgs&) { ++pageChanges; });
+    form.on("Combo", Event::Change, [&](const EventArgs&) { ++comboChanges; });
+    Window w(form);
+    auto* book = w.get<QTabWidget>("Book");
+    QCOMPARE(book->count(), 3);
+    QCOMPARE(book->tabText(1), QString("Blade"));
+    QVERIFY(!book->isTabVisible(2));
+    QCOMPARE(w.get<QPlainTextEdit>("Memo1")->parentWidget(), book->widget(0));
+
+    book->setCurrentIndex(1);  // the user picks a page
+    QCOMPARE(form.itemIndex("Book"), 1);
+    QCOMPARE(pageChanges, 1);
+    form.setItemIndex("Book", 0);  // a handler picks one
+    QCOMPARE(book->currentIndex(), 0);
+    QCOMPARE(pageChanges, 1);
+
+    QTest::keyClicks(w.get<QPlainTextEdit>("Memo1"), "ab");
+    QTest::keyClick(w.get<QPlainTextEdit>("Memo1"), Qt::Key_Return);
+    QTest::keyClicks(w.get<QPlainTextEdit>("Memo1"), "c");
+    QCOMPARE(form.lines("Memo1"), (std::vector<std::string>{"AB", "C"}));
+    QCoreApplication::processEvents();
+    QCOMPARE(w.get<QPlainTextEdit>("Memo1")->toPlainText(), QString("AB\nC"));
+    QCOMPARE(w.get<QPlainTextEdit>("Memo1")->textCursor().position(), 4);
+
+    auto* combo = w.get<QComboBox>("Combo");
+    QCOMPARE(combo->count(), 3);
+    combo->setCurrentIndex(2);
+    emit combo->activated(2);  // what a user's choice sends
+    QCOMPARE(form.itemIndex("Combo"), 2);
+    QCOMPARE(form.text("Combo"), std::string("LZW"));
+    QCOMPARE(comboChanges, 1);
+
+    auto* spin = w.get<QSpinBox>("Spin");
+    QCOMPARE(spin->value(), 25);
+    QCOMPARE(spin->maximum(), 100);
+    spin->setValue(80);
+    QCOMPARE(form.value("Spin"), 80);
+    form.setValue("Spin", 40);
+    QCOMPARE(spin->value(), 40);
   }
 
   void dialogClosesWithButtonResult() {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "search/result_list.h"
@@ -89,10 +90,9 @@ TEST(FieldMatches, EachCodeTestsItsField) {
 class ResultListTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("zanbex-list-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
+    std::string tmpl = (std::filesystem::temp_directory_path() / "zanbex-list-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
     path_ = (dir_ / "LIST.REC").string();
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }

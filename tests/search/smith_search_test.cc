@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -180,7 +181,9 @@ std::string RandomFieldText(std::mt19937& rng, SearchCode code) {
 }
 
 TEST(SmithSearch, MatchesABruteForceOracle) {
-  const auto dir = std::filesystem::temp_directory_path() / "zanbex-search-oracle";
+  std::string tmpl = (std::filesystem::temp_directory_path() / "zanbex-oracle-XXXXXX").string();
+  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+  const std::filesystem::path dir = tmpl;
   for (unsigned seed = 1; seed <= 12; ++seed) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);

@@ -100,7 +100,7 @@ TEST(SampleDatabaseBuilder, ABadRowStopsTheBuildNamingItsLine) {
   const Case cases[] = {
       {good + "# note\nX1\tONLY\n", ":4: 2 columns, expected 17"},
       {good + "X2\tA\tB\t\tAB\t\t\t\t\t\t\t\t\t\t\t\t\n", ":3: Kanji1: \"AB\" is not one JIS"},
-      {"X3\tTOOLONGNAME\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\n", ":2: Name1 has 11 characters"},
+      {"X3\tCAF\xC5\x8C\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\n", ":2: Name1: text without a Windows-1252 form"},
   };
   for (const Case& c : cases) {
     WriteBytes(dir.file("KATANA.tsv"), header + c.body);
@@ -113,6 +113,40 @@ TEST(SampleDatabaseBuilder, ABadRowStopsTheBuildNamingItsLine) {
         << ReadBytes(dir.file("err.txt"));
     EXPECT_FALSE(fs::exists(dir.file("KATANA.ZBD"))) << c.error;
   }
+}
+
+TEST(SampleDatabaseBuilder, StoresFieldsAsTheEditDialogDoes) {
+  TempDir dir;
+  const std::string row =
+      "kot1\tkote\ttsu\t\t\xE8\x99\x8E\t\xE5\xBE\xB9\t12\t\t\tshoo\t musashi \tedo\tab\t"
+      "  Z\t\tKotetsu[\xE8\x99\x8E\xE5\xBE\xB9] saku\t remark \n";
+  WriteBytes(dir.file("BTEST.tsv"),
+             "Reference\tName1\tName2\tName3\tKanji1\tKanji2\tKanji3\tSensei\tFather\tEra\t"
+             "Province\tSchool\tMisc1\tMisc2\tMisc3\tSignatures\tRemarks\n" + row);
+  const std::string cmd = std::string("'") + ZANBEX_SAMPLEDB_PROGRAM + "' --name BTEST --tsv '" +
+                          dir.file("BTEST.tsv") + "' --out '" + dir.path() + "' >/dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  Store store;
+  SmithDatabase db(store, dir.path());
+  bool converted = false;
+  ASSERT_TRUE(db.SelectDatabase("BTEST", dir.path(), converted));
+  std::array<uint8_t, SmithRecord::kSize> bytes{};
+  ASSERT_TRUE(store.GetRec(db.SmithFile(), 1, bytes));
+  const SmithRecord r = SmithRecord::FromBytes(bytes);
+  const std::string tora = std::to_string(KanjiNumberOfUtf8("\xE8\x99\x8E"));
+  const std::string tetsu = std::to_string(KanjiNumberOfUtf8("\xE5\xBE\xB9"));
+  EXPECT_EQ(r.Reference.str(), "KOT1");
+  EXPECT_EQ(r.Kanji1.str(), tora);
+  EXPECT_EQ(r.Kanji2.str(), tetsu);
+  EXPECT_EQ(r.Kanji3.str(), "12");
+  EXPECT_EQ(r.Era.str(), "SHOO(");
+  EXPECT_EQ(r.Province.str(), "MUSASHI");
+  EXPECT_EQ(r.Misc1.str(), "ab        ");  // blade details: neither upper-cased nor trimmed
+  EXPECT_EQ(r.Misc2.str(), "  Z       ");
+  EXPECT_EQ(r.Misc3.str(), std::string(10, ' '));
+  EXPECT_EQ(r.Signatures.str(), "Kotetsu[" + tora + " " + tetsu + "] saku");
+  EXPECT_EQ(r.Remarks.str(), "remark");
+  EXPECT_TRUE(CheckDatabase(db).sound());
 }
 
 }  // namespace

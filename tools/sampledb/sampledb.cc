@@ -5,10 +5,11 @@
 //
 // The TSV has a header line naming the 17 record fields in record order; '#' lines are
 // comments. Kanji1..Kanji3 hold one KANJI character each (or its KANJI number), KANJI inside
-// brackets in Signatures become KANJI numbers ("Kotetsu[虎徹]" -> "Kotetsu[4915 3685]"). Fields
-// are stored as the edit dialog stores them: upper case where the dialog types capitals, cut to
-// what the dialog admits, trimmed (the miscellaneous fields of a blade database are kept as
-// they stand). A bad row stops the build with its file and line; nothing is written then.
+// brackets in Signatures become their KANJI numbers, blank separated ("Kotetsu[虎徹]" ->
+// "Kotetsu[N1 N2]"). Fields are stored as the edit dialog stores them: upper case where the
+// dialog types capitals, cut to what the dialog admits (with a warning), trimmed. In a blade
+// database the miscellaneous fields hold blade details and are kept as they stand, padded to
+// ten characters. A bad row stops the build with its file and line; nothing is written then.
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -171,17 +172,21 @@ int Build(const std::string& name, const std::string& tsv, const std::string& ou
         std::cerr << where << kSmithFields[i].name << ": " << error << "\n";
         return 1;
       }
-      if (UpperCaseField(f)) UpperCaseInPlace(value);
+      const bool misc = f == SmithField::Misc1 || f == SmithField::Misc2 || f == SmithField::Misc3;
+      // Blade details are character codes (flag characters may be lower-case letters), written
+      // by the blade pages, not typed: kept as they stand, ten characters each.
+      const bool blade_info = blade && misc;
+      if (blade_info && value.size() < 10) value.resize(10, ' ');
+      if (UpperCaseField(f) && !blade_info) UpperCaseInPlace(value);
       if (f == SmithField::Era && (value == "SHOO" || value == "KOJI" || value == "KOWA")) {
         value += "(";  // the era names two eras share, as the edit dialog stores them
       }
       if (value.size() > DialogCapacity(f)) {
-        std::cerr << where << kSmithFields[i].name << " has " << value.size()
-                  << " characters, more than " << DialogCapacity(f) << "\n";
-        return 1;
+        std::cerr << where << kSmithFields[i].name << " cut to " << DialogCapacity(f)
+                  << " characters\n";
+        value.resize(DialogCapacity(f));
       }
-      const bool misc = f == SmithField::Misc1 || f == SmithField::Misc2 || f == SmithField::Misc3;
-      if (!(blade && misc)) TrimText(value);
+      if (!blade_info) TrimText(value);
       r.set(f, value);
     }
     records.emplace_back(line_number, r);
