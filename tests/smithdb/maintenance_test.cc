@@ -149,5 +149,30 @@ TEST_F(Maintenance, RebuildRecreatesIndexFilesDeletedByHand) {
   ExpectSound();
 }
 
+TEST_F(Maintenance, EmptyOrGarbageIndexFilesFindNothingAndRebuildMendsThem) {
+  for (int i = 1; i <= 30; ++i) Add(Smith("R" + std::to_string(i), "N"));
+  db.CloseAllIndexes();
+  testing_support::WriteBytes(db.IndexFilePath('0'), "");
+  std::string garbage(277 * 6, '\0');
+  for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>(i * 37 + 11);
+  garbage[12] = static_cast<char>(277 & 0xFF);  // a plausible header
+  garbage[13] = static_cast<char>(277 >> 8);
+  testing_support::WriteBytes(db.IndexFilePath('1'), garbage);
+
+  int32_t n = 0;
+  EXPECT_FALSE(FindReference(db, "R1", n));  // the empty file is made a new, empty index
+  db.CloseAllIndexes();
+  EXPECT_EQ(std::filesystem::file_size(db.IndexFilePath('0')), 277u);
+  Entries('1', "N");  // whatever it finds, it comes back
+  EXPECT_FALSE(CheckDatabase(db).sound());
+
+  RebuildIndexes(db);
+  ExpectSound();
+  EXPECT_TRUE(FindReference(db, "R1", n));
+  EXPECT_EQ(n, 1);
+  db.CloseAllIndexes();
+  EXPECT_EQ(Entries('1', "N").size(), 30u);
+}
+
 }  // namespace
 }  // namespace zanbex
