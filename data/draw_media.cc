@@ -83,14 +83,16 @@ Image DrawBlade(const Blade& b) {
   for (int i = 0; i <= 12; ++i) {
     double a = M_PI / 2 * i / 12;
     double w = width_at(kissaki);
-    outline.emplace_back(back(kissaki) - w + w * (1 - std::cos(a)), kissaki - (kissaki - top) * std::sin(a));
+    outline.emplace_back(back(kissaki) - w + w * (1 - std::cos(a)),
+                         kissaki - (kissaki - top) * std::sin(a));
   }
   Polygon(img, outline, "#f4f4f4", 2);
   // Hamon: a line a third of the width in from the edge, waving when the blade has a midare.
   std::vector<Coordinate> hamon;
   for (double y = machi; y >= kissaki; y -= 2) {
     double w = width_at(y);
-    double wave = b.hamon_waves ? 0.08 * w * std::sin((machi - y) / b.length * b.hamon_waves * 2 * M_PI) : 0;
+    double wave =
+        b.hamon_waves ? 0.08 * w * std::sin((machi - y) / b.length * b.hamon_waves * 2 * M_PI) : 0;
     hamon.emplace_back(back(y) - w * 0.66 + wave, y);
   }
   for (int i = 0; i <= 8; ++i) {  // boshi turning back towards the spine
@@ -104,7 +106,8 @@ Image DrawBlade(const Blade& b) {
     for (double y = machi; y >= kissaki; y -= 4) ridge.emplace_back(back(y) - width_at(y) * 0.3, y);
     Line(img, ridge, 1);
     double w = width_at(kissaki);
-    Line(img, {Coordinate(back(kissaki) - w, kissaki), Coordinate(back(kissaki) - w * 0.3, kissaki)}, 1);
+    Line(img,
+         {Coordinate(back(kissaki) - w, kissaki), Coordinate(back(kissaki) - w * 0.3, kissaki)}, 1);
   }
   // Mekugi-ana and the signature down the tang.
   for (int i = 0; i < b.tang_holes; ++i) {
@@ -131,7 +134,8 @@ struct Region {
 };
 
 Image DrawMap(int w, int h, const std::vector<Region>& regions,
-              const std::vector<std::pair<Coordinate, std::string>>& places, const std::string& title) {
+              const std::vector<std::pair<Coordinate, std::string>>& places,
+              const std::string& title) {
   Image img(Magick::Geometry(w, h), Magick::Color("white"));
   for (const Region& r : regions) {
     Polygon(img, r.shape, r.main ? "#d8d8d8" : "#ffffff", r.main ? 2 : 1);
@@ -140,10 +144,13 @@ Image DrawMap(int w, int h, const std::vector<Region>& regions,
     cx /= r.shape.size();
     cy /= r.shape.size();
     Text(img, kLatinFont, r.main ? 13 : 10, cx - r.name.size() * (r.main ? 4.5 : 3.2), cy, r.name);
-    if (!r.kanji.empty()) Text(img, kKanjiFont, r.main ? 16 : 11, cx - (r.main ? 16 : 11), cy + (r.main ? 20 : 14), r.kanji);
+    if (!r.kanji.empty())
+      Text(img, kKanjiFont, r.main ? 16 : 11, cx - (r.main ? 16 : 11), cy + (r.main ? 20 : 14),
+           r.kanji);
   }
   for (const auto& [at, name] : places) {
-    std::list<Magick::Drawable> d{Magick::DrawableStrokeColor("black"), Magick::DrawableFillColor("black"),
+    std::list<Magick::Drawable> d{Magick::DrawableStrokeColor("black"),
+                                  Magick::DrawableFillColor("black"),
                                   Magick::DrawableCircle(at.x(), at.y(), at.x() + 3, at.y())};
     img.draw(d);
     Text(img, kLatinFont, 10, at.x() + 6, at.y() + 4, name);
@@ -189,15 +196,25 @@ int main(int argc, char** argv) {
   Magick::InitializeMagick(argv[0]);
   const std::string dir = argc > 1 ? argv[1] : ".";
   // Oshigata of KATANA smiths (named by reference) and of BKATANA blades.
-  Save(DrawBlade({150, 620, 450, 30, 20, 26, true, 9, 2, {"正", "宗"}, "MAS1 Masamune"}), dir, "MAS1.PNG", "PNG");
-  Save(DrawBlade({150, 600, 440, 28, 19, 14, true, 0, 1, {"正", "宗"}, "MAS1A katana"}), dir, "MAS1A.GIF", "GIF");
-  Save(DrawBlade({150, 600, 430, 32, 22, 10, true, 13, 1, {"興", "里", "虎", "徹"}, "KOT1 Kotetsu"}), dir, "KOT1.JPG", "JPEG");
-  Save(DrawBlade({110, 340, 200, 24, 20, 0, false, 0, 2, {"国", "光"}, "KUN26 tanto"}), dir, "KUN26.BMP", "BMP3");
-  Save(DrawBlade({150, 620, 460, 30, 18, 30, true, 11, 2, {"長", "光"}, "NAG1 Nagamitsu"}), dir, "NAGAOSHI.TIF", "TIFF");
-  Save(DrawBlade({150, 600, 440, 31, 21, 16, true, 7, 1, {"兼", "定"}, "KAN9 Kanesada"}), dir, "NOSADA.PCX", "PCX");
-  Save(DrawBlade({110, 360, 210, 25, 20, 0, false, 5, 1, {"左"}, "SA1 Samonji"}), dir, "sa1.png", "PNG");
-  Save(DrawBlade({150, 640, 480, 29, 18, 34, true, 15, 2, {"安", "綱"}, "DOJ1 Doji-giri"}), dir, "DOJ1.PNG", "PNG");
-  Save(DrawBlade({110, 330, 190, 26, 22, 0, false, 0, 2, {"吉", "光"}, "ATS1 Atsushi Toshiro"}), dir, "ATS1.GIF", "GIF");
+  Save(DrawBlade({150, 620, 450, 30, 20, 26, true, 9, 2, {"正", "宗"}, "MAS1 Masamune"}), dir,
+       "MAS1.PNG", "PNG");
+  Save(DrawBlade({150, 600, 440, 28, 19, 14, true, 0, 1, {"正", "宗"}, "MAS1A katana"}), dir,
+       "MAS1A.GIF", "GIF");
+  Save(
+      DrawBlade({150, 600, 430, 32, 22, 10, true, 13, 1, {"興", "里", "虎", "徹"}, "KOT1 Kotetsu"}),
+      dir, "KOT1.JPG", "JPEG");
+  Save(DrawBlade({110, 340, 200, 24, 20, 0, false, 0, 2, {"国", "光"}, "KUN26 tanto"}), dir,
+       "KUN26.BMP", "BMP3");
+  Save(DrawBlade({150, 620, 460, 30, 18, 30, true, 11, 2, {"長", "光"}, "NAG1 Nagamitsu"}), dir,
+       "NAGAOSHI.TIF", "TIFF");
+  Save(DrawBlade({150, 600, 440, 31, 21, 16, true, 7, 1, {"兼", "定"}, "KAN9 Kanesada"}), dir,
+       "NOSADA.PCX", "PCX");
+  Save(DrawBlade({110, 360, 210, 25, 20, 0, false, 5, 1, {"左"}, "SA1 Samonji"}), dir, "sa1.png",
+       "PNG");
+  Save(DrawBlade({150, 640, 480, 29, 18, 34, true, 15, 2, {"安", "綱"}, "DOJ1 Doji-giri"}), dir,
+       "DOJ1.PNG", "PNG");
+  Save(DrawBlade({110, 330, 190, 26, 22, 0, false, 0, 2, {"吉", "光"}, "ATS1 Atsushi Toshiro"}),
+       dir, "ATS1.GIF", "GIF");
 
   // Province maps: schematic, not to scale.
   Save(DrawMap(400, 300,
@@ -225,28 +242,44 @@ int main(int argc, char** argv) {
                "YAMATO province (schematic)"),
        dir, "YAMATOMP.JPG", "JPEG");
   Image mino = DrawMap(400, 300,
-               {{Box(120, 50, 170, 170, 8), "MINO", "美濃", true},
-                {Box(290, 60, 90, 160, 6), "SHINANO", "信濃", false},
-                {Box(120, 220, 170, 60, 5), "OWARI", "尾張", false},
-                {Box(20, 60, 100, 150, 6), "OMI", "近江", false}},
-               {{Coordinate(210, 150), "Seki"}, {Coordinate(170, 110), "Shizu"}},
-               "MINO province (schematic)");
+                       {{Box(120, 50, 170, 170, 8), "MINO", "美濃", true},
+                        {Box(290, 60, 90, 160, 6), "SHINANO", "信濃", false},
+                        {Box(120, 220, 170, 60, 5), "OWARI", "尾張", false},
+                        {Box(20, 60, 100, 150, 6), "OMI", "近江", false}},
+                       {{Coordinate(210, 150), "Seki"}, {Coordinate(170, 110), "Shizu"}},
+                       "MINO province (schematic)");
   mino.resize(Magick::Geometry(320, 240));  // a 4-bit BMP of full size would pass 50 KB
   Save(mino, dir, "MINOMAP.BMP", "BMP3");
   Save(DrawMap(400, 300,
                {{Box(110, 60, 190, 140, 8), "MUSASHI", "武蔵", true},
                 {Box(110, 200, 190, 70, 5), "SAGAMI", "相模", false},
                 {Box(300, 90, 80, 130, 6), "SHIMOSA", "下総", false}},
-               {{Coordinate(250, 160), "Edo"}},
-               "MUSASHI province, Edo (schematic)"),
+               {{Coordinate(250, 160), "Edo"}}, "MUSASHI province, Edo (schematic)"),
        dir, "EDOMAP.PNG", "PNG");
   // The provinces of the five traditions on a schematic outline of Japan.
   Save(DrawMap(520, 420,
-               {{{Coordinate(40, 330), Coordinate(110, 300), Coordinate(130, 360), Coordinate(90, 410), Coordinate(50, 400)}, "KYUSHU", "", false},
-                {{Coordinate(150, 330), Coordinate(250, 320), Coordinate(240, 360), Coordinate(160, 365)}, "SHIKOKU", "", false},
-                {{Coordinate(120, 290), Coordinate(260, 250), Coordinate(360, 200), Coordinate(420, 110), Coordinate(450, 30), Coordinate(480, 60), Coordinate(450, 170), Coordinate(400, 260), Coordinate(300, 300), Coordinate(200, 315), Coordinate(130, 315)}, "HONSHU", "", false}},
-               {{Coordinate(240, 285), "Yamashiro"}, {Coordinate(252, 300), "Yamato"}, {Coordinate(190, 295), "Bizen"},
-                {Coordinate(360, 255), "Sagami"}, {Coordinate(300, 250), "Mino"}},
+               {{{Coordinate(40, 330), Coordinate(110, 300), Coordinate(130, 360),
+                  Coordinate(90, 410), Coordinate(50, 400)},
+                 "KYUSHU",
+                 "",
+                 false},
+                {{Coordinate(150, 330), Coordinate(250, 320), Coordinate(240, 360),
+                  Coordinate(160, 365)},
+                 "SHIKOKU",
+                 "",
+                 false},
+                {{Coordinate(120, 290), Coordinate(260, 250), Coordinate(360, 200),
+                  Coordinate(420, 110), Coordinate(450, 30), Coordinate(480, 60),
+                  Coordinate(450, 170), Coordinate(400, 260), Coordinate(300, 300),
+                  Coordinate(200, 315), Coordinate(130, 315)},
+                 "HONSHU",
+                 "",
+                 false}},
+               {{Coordinate(240, 285), "Yamashiro"},
+                {Coordinate(252, 300), "Yamato"},
+                {Coordinate(190, 295), "Bizen"},
+                {Coordinate(360, 255), "Sagami"},
+                {Coordinate(300, 250), "Mino"}},
                "JAP_PROV: the five traditions (schematic)"),
        dir, "JAP_PROV.PNG", "PNG");
   return 0;

@@ -81,6 +81,7 @@ class HeadlessShell : public Shell {
   std::optional<std::string> openFile(const FileDialogOptions& options) override;
   std::optional<std::string> saveFile(const FileDialogOptions& options) override;
   std::unique_ptr<PrintJob> print(std::string_view title) override;
+  std::unique_ptr<PrintJob> printDirect(std::string_view title) override;
   void copyPicture(const RgbPicture& picture) override;
 
  protected:
@@ -106,6 +107,7 @@ class Runner : public FormObserver {
                       MessageButtons buttons);
   std::optional<std::string> file(const FileDialogOptions& options, bool save);
   std::unique_ptr<PrintJob> print(std::string_view title);
+  std::unique_ptr<PrintJob> printDirect(std::string_view title);
   void say(const std::string& line) { out_ << line << '\n'; }
   void cursor(bool busy) {
     if (!finished_) say(busy ? "cursor busy" : "cursor normal");
@@ -199,6 +201,9 @@ std::optional<std::string> HeadlessShell::saveFile(const FileDialogOptions& opti
 }
 std::unique_ptr<PrintJob> HeadlessShell::print(std::string_view title) {
   return runner_.print(title);
+}
+std::unique_ptr<PrintJob> HeadlessShell::printDirect(std::string_view title) {
+  return runner_.printDirect(title);
 }
 void HeadlessShell::copyPicture(const RgbPicture& picture) {
   runner_.say("clipboard picture " + std::to_string(picture.width) + " x " +
@@ -323,6 +328,20 @@ std::unique_ptr<PrintJob> Runner::print(std::string_view title) {
   say(shown + (r.path ? Quote(r.written) : "cancel"));
   if (!r.path) return nullptr;
   return std::make_unique<PdfPrintJob>(*this, *r.path, r.written);
+}
+
+// The default printer: the file of a waiting reply-print, else PRINTER.PDF in the program
+// directory.
+std::unique_ptr<PrintJob> Runner::printDirect(std::string_view) {
+  if (finished_) return nullptr;
+  std::string written = "PRINTER.PDF";
+  if (!prints_.empty()) {
+    PathReply r = prints_.front();
+    prints_.pop_front();
+    if (!r.path) throw ScriptError(r.line, "`reply-print cancel` for a print without a dialog");
+    written = r.written;
+  }
+  return std::make_unique<PdfPrintJob>(*this, path(written), written);
 }
 
 // ---- Controls.

@@ -12,6 +12,7 @@
 //   dialog FORM shown / dialog FORM closed RESULT
 //   open dialog "TITLE" -> "PATH" | cancel          (save dialog likewise)
 //   print dialog "TITLE" -> "FILE" | cancel, then print N lines to FILE
+//     (a print without a dialog takes the file of a waiting reply-print, else PRINTER.PDF)
 //   clipboard picture W x H
 //   FAIL line N: expected ..., found ...
 //   ERROR line N: ...  (or ERROR at start-up / at shutdown: ...), the run stops

@@ -491,6 +491,7 @@ void Form::type(std::string_view name, std::string_view text) {
   if (o.maxLength > 0 && typed.size() > static_cast<size_t>(o.maxLength)) typed.resize(o.maxLength);
   if (control(n).text == typed) return;  // no change, no Change event
   setText(n, typed);
+  mutableControl(n).modified = true;
   fire(n, Event::Change);
 }
 

@@ -172,6 +172,7 @@ struct Control {
   bool enabled = true;
   bool visible = true;
   bool checked = false;
+  bool modified = false;  // edit box or memo: typed into since the program last cleared it
   std::vector<std::string> items;  // list / combo box; notebook: its pages' captions
   int itemIndex = -1;              // selected item; notebook: active page
 };
@@ -289,6 +290,10 @@ class Form {
   // Selected item's text, or empty.
   std::string selectedItem(std::string_view name) const;
 
+  // Set by typing that changed the text (type()); only the program clears it.
+  bool modified(std::string_view name) const { return control(name).modified; }
+  void setModified(std::string_view name, bool modified) { mutableControl(name).modified = modified; }
+
   // Memos: the text as lines (split at '\n', a '\r' before it dropped).
   std::vector<std::string> lines(std::string_view name) const;
   void setLines(std::string_view name, const std::vector<std::string>& lines);
@@ -334,7 +339,8 @@ class Form {
   void dblClick(std::string_view name);
   void mouseDown(std::string_view name, MouseButton button, int x, int y);
   // Typing: replaces the text of an edit box, memo, combo box or number box with `text` as
-  // typed (upper case and max length applied), then Change.
+  // typed (upper case and max length applied), marks it modified, then Change. Front ends send
+  // every user edit through here.
   void type(std::string_view name, std::string_view text);
   // check box / radio button set by the user: when its state changes, as click.
   void userCheck(std::string_view name, bool checked);

@@ -40,6 +40,7 @@ class FakeShell : public Shell {
     std::vector<std::string> lines;
     int pictures = 0;
     bool ended = false;
+    bool direct = false;  // printed without a print dialog
   };
 
   std::deque<ModalResult> replies;
@@ -109,6 +110,15 @@ class FakeShell : public Shell {
     if (!go) return nullptr;
     auto job = std::make_shared<PrintedJob>();
     job->title = std::string(title);
+    printed.push_back(job);
+    return std::make_unique<Job>(job);
+  }
+
+  // Printing without a dialog always gets a job.
+  std::unique_ptr<PrintJob> printDirect(std::string_view title) override {
+    auto job = std::make_shared<PrintedJob>();
+    job->title = std::string(title);
+    job->direct = true;
     printed.push_back(job);
     return std::make_unique<Job>(job);
   }

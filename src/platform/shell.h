@@ -87,6 +87,9 @@ class Shell {
   virtual std::optional<std::string> saveFile(const FileDialogOptions& options) = 0;
   // The print dialog; nullptr when cancelled. `title` names the job.
   virtual std::unique_ptr<PrintJob> print(std::string_view title) = 0;
+  // A job on the default printer, without a print dialog; nullptr when there is no printer.
+  // Shells without a printer of their own let the user choose one.
+  virtual std::unique_ptr<PrintJob> printDirect(std::string_view title) { return print(title); }
   // The clipboard receives a picture.
   virtual void copyPicture(const RgbPicture& picture) = 0;
   // Busy cursor: calls nest, only the outermost pair switches the cursor (setBusy).

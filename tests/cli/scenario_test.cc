@@ -18,6 +18,7 @@ const FormDesc kMain{"TMainForm", "Zanbex", {539, 428}, {}, {
     {K::Button, "FindNextButton", "Find Next", {0, 0, 80, 25}},
     {K::Button, "DeleteButton", "Delete", {0, 30, 80, 25}, {.enabled = false}},
     {K::Button, "PrintButton", "Print", {0, 60, 80, 25}},
+    {K::Button, "DirectButton", "Print file", {0, 60, 80, 25}},
     {K::Edit, "Edit1", "", {90, 0, 100, 24}, {.maxLength = 8, .upperCase = true}},
     {K::Memo, "Memo1", "", {90, 30, 100, 60}},
     {K::Label, "Label1", "", {90, 100, 100, 16}},
@@ -67,6 +68,11 @@ class TestHost : public ScenarioHost {
       if (!job) return;
       job->textLine("line one");
       job->textLine("line two");
+      job->end();
+    });
+    main_.on("DirectButton", Event::Click, [this](const EventArgs&) {
+      auto job = shell_.printDirect("Zanbex text");
+      job->textLine("only line");
       job->end();
     });
     main_.on("Open1", Event::Click, [this](const EventArgs&) {
@@ -230,6 +236,10 @@ click PrintButton
 reply-print cancel
 click PrintButton
 expect file out.pdf exists
+click DirectButton
+expect file PRINTER.PDF exists
+reply-print mine.pdf
+click DirectButton
 )", code);
   EXPECT_EQ(code, 0) << t;
   for (const char* want : {
@@ -241,6 +251,8 @@ expect file out.pdf exists
            "open dialog \"Open database\" -> cancel\n",
            "print dialog \"Zanbex list\" -> \"out.pdf\"\nprint 2 lines to out.pdf\n",
            "print dialog \"Zanbex list\" -> cancel\n",
+           "> click DirectButton\nprint 1 lines to PRINTER.PDF\n",
+           "> click DirectButton\nprint 1 lines to mine.pdf\n",
        })
     EXPECT_NE(t.find(want), std::string::npos) << want << "\n---\n" << t;
   EXPECT_EQ(host->mainForm().text("Label1"), "none");

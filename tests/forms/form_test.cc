@@ -60,11 +60,15 @@ TEST_F(FormTest, TypingAppliesUpperCaseAndMaxLengthAndFiresChangeOnlyOnChange) {
   record("Edit1", Event::Change);
   form.type("Edit1", "shoo ami kuni");
   EXPECT_EQ(form.text("Edit1"), "SHOO AMI");
+  EXPECT_TRUE(form.modified("Edit1"));
+  form.setModified("Edit1", false);
   form.type("Edit1", "SHOO AMIX");  // the same text once cut: no change
   EXPECT_EQ(log, (std::vector<std::string>{"Edit1.Change"}));
+  EXPECT_FALSE(form.modified("Edit1"));
   // Programmatic text is taken as given.
   form.setText("Edit1", "lower case and long");
   EXPECT_EQ(form.text("Edit1"), "lower case and long");
+  EXPECT_FALSE(form.modified("Edit1"));
   form.type("Edit2", "\xe9t\xe9");  // only a to z are upper-cased, and Edit2 has no limits
   EXPECT_EQ(form.text("Edit2"), "\xe9t\xe9");
 }

@@ -4,7 +4,9 @@
 // the dictionary's numbering, and the line reads back as written. Any fault is reported with its
 // source and nothing is written.
 //
-// zanbex_words --out WORDS.DAT --spellings era_spellings.tsv --extra-eras extra_eras.tsv A.tsv...
+// zanbex_words --out WORDS.DAT --spellings era_spellings.tsv --extra-eras extra_eras.tsv
+//              [--dictionary KANJIS.DAT] A.tsv...
+// With a dictionary, every KANJI must also be a record of it with a glyph to draw.
 #include <cstdio>
 #include <set>
 #include <string>
@@ -13,6 +15,7 @@
 #include "era_words.h"
 #include "eras/eras.h"
 #include "eras/words.h"
+#include "kanji/dictionary.h"
 #include "kanji/jis.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -103,8 +106,19 @@ bool ValidTag(const std::string& tag) {
   return true;
 }
 
-// The line of an entry, checked to read back as written; empty on a fault.
-std::string MakeLine(const WordEntry& entry, std::vector<std::string>& errors) {
+// True when record n of the dictionary has ink in its glyph.
+bool HasGlyph(KanjiDictionary& dictionary, int32_t n) {
+  if (!dictionary.ReadKanji(n)) return false;
+  for (uint8_t b : dictionary.Current().Glyph) {
+    if (b != 0) return true;
+  }
+  return false;
+}
+
+// The line of an entry, checked to read back as written and, given a dictionary, to have a glyph
+// for every KANJI; empty on a fault.
+std::string MakeLine(const WordEntry& entry, KanjiDictionary* dictionary,
+                     std::vector<std::string>& errors) {
   std::size_t before = errors.size();
   if (!ValidWord(entry.word)) {
     errors.push_back(entry.source + ": word \"" + entry.word +
@@ -116,6 +130,13 @@ std::string MakeLine(const WordEntry& entry, std::vector<std::string>& errors) {
   }
   std::vector<int32_t> numbers = KanjiNumbers(entry, errors);
   if (errors.size() != before) return "";
+  for (int32_t n : numbers) {
+    if (dictionary != nullptr && !HasGlyph(*dictionary, n)) {
+      errors.push_back(entry.source + ": " + entry.word + ": KANJI " + std::to_string(n) + " (" +
+                       Utf8OfKanjiNumber(n) + ") has no glyph in the dictionary");
+      return "";
+    }
+  }
   std::string line = entry.word + " " + entry.tag;
   for (int32_t n : numbers) line += " " + std::to_string(n);
   WordLine back = ParseWordLine(line);
@@ -128,12 +149,17 @@ std::string MakeLine(const WordEntry& entry, std::vector<std::string>& errors) {
 }
 
 int Run(int argc, char** argv) {
-  std::string out, spellingsPath, extraPath;
+  std::string out, spellingsPath, extraPath, dictionaryPath;
   std::vector<std::string> inputs;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if ((arg == "--out" || arg == "--spellings" || arg == "--extra-eras") && i + 1 < argc) {
-      (arg == "--out" ? out : arg == "--spellings" ? spellingsPath : extraPath) = argv[++i];
+    if ((arg == "--out" || arg == "--spellings" || arg == "--extra-eras" ||
+         arg == "--dictionary") &&
+        i + 1 < argc) {
+      (arg == "--out"          ? out
+       : arg == "--spellings"  ? spellingsPath
+       : arg == "--extra-eras" ? extraPath
+                               : dictionaryPath) = argv[++i];
     } else {
       inputs.push_back(arg);
     }
@@ -146,6 +172,11 @@ int Run(int argc, char** argv) {
   }
 
   std::vector<std::string> errors;
+  KanjiDictionary dictionary;
+  if (!dictionaryPath.empty() && !dictionary.OpenFile(dictionaryPath)) {
+    errors.push_back(dictionaryPath + ": the KANJI dictionary cannot be opened");
+  }
+  KanjiDictionary* checked = dictionary.IsOpen() ? &dictionary : nullptr;
   std::vector<WordEntry> entries;
   for (const std::string& path : inputs) {
     std::vector<Row> rows;
@@ -183,7 +214,7 @@ int Run(int argc, char** argv) {
   std::set<std::string> written;
   std::size_t count = 0;
   for (const WordEntry& entry : entries) {
-    std::string line = MakeLine(entry, errors);
+    std::string line = MakeLine(entry, checked, errors);
     if (line.empty() || !written.insert(line).second) continue;
     text += line + "\n";
     ++count;
