@@ -1,5 +1,9 @@
 #include "eras/era_commands.h"
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "app/main_form.h"
 #include "app/settings.h"
 #include "eras/eras.h"

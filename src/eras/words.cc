@@ -1,5 +1,7 @@
 #include "eras/words.h"
 
+#include <algorithm>
+
 #include "platform/text.h"
 #include "platform/text_file.h"
 

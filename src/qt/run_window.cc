@@ -46,47 +46,54 @@ QAction* FindAction(QtMainWindow& window, const QString& name) {
 // (or runs each command, e.g. one showing a dialog) in turn, saves a picture of the whole
 // screen, closes the menu or dialog, and closes the window after the last one. For the
 // documentation's screenshots; nothing else reads it.
-void ScheduleSnapshots(QtMainWindow& window, const QString& spec) {
+class Snapshots : public QObject {
+ public:
+  Snapshots(QtMainWindow& window, const QString& spec) : QObject(&window), window_(window) {
+    for (const QString& part : spec.split(';', Qt::SkipEmptyParts)) {
+      const qsizetype eq = part.indexOf('=');
+      if (eq > 0) shots_.push_back({part.left(eq), part.mid(eq + 1)});
+    }
+    QTimer::singleShot(1000, this, [this] { take(0); });
+  }
+
+ private:
   struct Shot {
     QString target, file;
   };
-  auto shots = std::make_shared<std::vector<Shot>>();
-  for (const QString& part : spec.split(';', Qt::SkipEmptyParts)) {
-    const qsizetype eq = part.indexOf('=');
-    if (eq > 0) shots->push_back({part.left(eq), part.mid(eq + 1)});
-  }
-  auto step = std::make_shared<std::function<void(size_t)>>();
-  *step = [&window, shots, step](size_t index) {
-    if (index >= shots->size()) {
-      window.close();
+
+  void take(size_t index) {
+    if (index >= shots_.size()) {
+      window_.close();
       return;
     }
-    const Shot& shot = (*shots)[index];
-    QMenu* menu = FindBarMenu(window, shot.target);
-    QAction* action = menu ? nullptr : FindAction(window, shot.target);
+    const Shot& shot = shots_[index];
+    QMenu* menu = FindBarMenu(window_, shot.target);
+    QAction* action = menu ? nullptr : FindAction(window_, shot.target);
     if (!menu && !action) {
       std::fprintf(stderr, "zanbex: no menu or command %s\n", qPrintable(shot.target));
-      (*step)(index + 1);
+      take(index + 1);
       return;
     }
     if (menu) {
-      window.menuBar()->setActiveAction(menu->menuAction());
+      window_.menuBar()->setActiveAction(menu->menuAction());
     } else {
       // A command may run a modal dialog: trigger it from the event loop, grab from inside.
       QTimer::singleShot(0, action, [action] { action->trigger(); });
     }
-    QTimer::singleShot(700, &window, [&window, menu, shot, step, index] {
-      const QPixmap picture = window.screen()->grabWindow(0);
-      if (!picture.save(shot.file)) {
-        std::fprintf(stderr, "zanbex: cannot write %s\n", qPrintable(shot.file));
+    QTimer::singleShot(700, this, [this, menu, index] {
+      const QString& file = shots_[index].file;
+      if (!window_.screen()->grabWindow(0).save(file)) {
+        std::fprintf(stderr, "zanbex: cannot write %s\n", qPrintable(file));
       }
       if (menu) menu->close();
       if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-      QTimer::singleShot(300, &window, [step, index] { (*step)(index + 1); });
+      QTimer::singleShot(300, this, [this, index] { take(index + 1); });
     });
-  };
-  QTimer::singleShot(1000, &window, [step] { (*step)(0); });
-}
+  }
+
+  QtMainWindow& window_;
+  std::vector<Shot> shots_;
+};
 
 }  // namespace
 
@@ -105,7 +112,7 @@ int RunQtWindow(int argc, char** argv, const std::string& programDir) {
     window.show();
     CentreOnScreen(&window);
     const QString snapshots = qEnvironmentVariable("ZANBEX_SNAPSHOT");
-    if (!snapshots.isEmpty()) ScheduleSnapshots(window, snapshots);
+    if (!snapshots.isEmpty()) new Snapshots(window, snapshots);  // owned by the window
     code = app.exec();
     main.ShutDown();
   }

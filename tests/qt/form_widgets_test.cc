@@ -20,6 +20,7 @@
 #include "forms/form.h"
 #include "qt/form_widgets.h"
 #include "qt/qt_shell.h"
+#include "view/surface.h"
 
 using namespace zanbex;
 
@@ -242,6 +243,38 @@ class FormWidgetsTest : public QObject {
     QCOMPARE(form.value("Spin"), 80);
     form.setValue("Spin", 40);
     QCOMPARE(spin->value(), 40);
+  }
+
+  void paintBoxPaintsAndTakesPresses() {
+    static const FormDesc desc{"TPaint", "", {200, 200}, {}, {
+        {ControlKind::PaintBox, "PaintBox2", "", {10, 10, 40, 30}},
+    }};
+    QtShell shell;
+    Form form(desc, shell);
+    RgbImage box(40, 30);
+    int paints = 0;
+    EventArgs pressed;
+    form.on("PaintBox2", Event::Paint, [&](const EventArgs&) {
+      ++paints;
+      box.setPixel(3, 4, kRed);  // the handler draws before the box is shown
+    });
+    form.on("PaintBox2", Event::MouseDown, [&](const EventArgs& args) { pressed = args; });
+    QMainWindow main;
+    main.setCentralWidget(new QWidget);
+    FormWidgets widgets(form, main.centralWidget(), nullptr,
+                        [&](const Form&, std::string_view name) -> const RgbImage* {
+                          return name == "PaintBox2" ? &box : nullptr;
+                        });
+    main.show();
+    QWidget* w = widgets.widget("PaintBox2");
+    const QImage shown = w->grab().toImage();
+    QVERIFY(paints >= 1);
+    QCOMPARE(shown.pixel(3, 4), qRgb(255, 0, 0));
+    QCOMPARE(shown.pixel(5, 5), qRgb(255, 255, 255));
+    QTest::mouseClick(w, Qt::RightButton, {}, QPoint(12, 7));
+    QCOMPARE(pressed.x, 12);
+    QCOMPARE(pressed.y, 7);
+    QVERIFY(pressed.button == MouseButton::Right);
   }
 
   void dialogClosesWithButtonResult() {

@@ -1,0 +1,144 @@
+// The Find command and navigation through the main form: entries deleted while listed, a blade
+// database, damaged record text.
+#include "search/find_command.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "app/main_form.h"
+#include "forms/form.h"
+#include "platform/fake_shell.h"
+#include "smithdb/maintenance.h"
+#include "smithdb/smith_database.h"
+#include "view/record_view.h"
+
+namespace zanbex {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FindCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = fs::current_path();
+    std::string tmpl = (fs::temp_directory_path() / "zanbex-find-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    fs::current_path(dir_);
+    std::ofstream(dir_ / "WORDS.DAT") << "SAGAMI PLACE 2196 3203\n";
+    std::ofstream(dir_ / "NKANJI.DAT") << "\n";
+    main_ = std::make_unique<MainForm>(shell_, dir_.string());
+    main_->StartUp();
+  }
+  void TearDown() override {
+    main_.reset();
+    fs::current_path(saved_);
+    fs::remove_all(dir_);
+  }
+  void Add(std::string_view reference, std::string_view misc1 = "", std::string_view misc2 = "",
+           std::string_view misc3 = "") {
+    SmithRecord r;
+    r.Reference = reference;
+    r.Name1 = std::string_view("MASA");
+    r.Province = std::string_view("SAGAMI");
+    r.Misc1 = misc1;
+    r.Misc2 = misc2;
+    r.Misc3 = misc3;
+    int32_t n = 0;
+    ASSERT_TRUE(AddSmith(main_->database(), r, n));
+  }
+  void FindEverything() {
+    shell_.onModal("TFindDialog", [](Form& f) { f.click("FindOKButton"); });
+    main_->form().click("Find");
+  }
+  std::string FirstLine() {
+    for (const auto& item : main_->surface().drawn()) {
+      if (item.kind == DrawnItem::Kind::Text && item.y == 5) return item.text.substr(0, 4);
+    }
+    return "";
+  }
+  bool Drawn(int x, int y, std::string_view text) {
+    for (const auto& item : main_->surface().drawn()) {
+      if (item.kind == DrawnItem::Kind::Text && item.x == x && item.y == y && item.text == text) {
+        return true;
+      }
+    }
+    return false;
+  }
+  Form& form() { return main_->form(); }
+
+  fs::path saved_, dir_;
+  FakeShell shell_;
+  std::unique_ptr<MainForm> main_;
+};
+
+TEST_F(FindCommandTest, EntriesDeletedWhileListedArePassedOverBothWays) {
+  for (const char* ref : {"A1", "B1", "C1", "D1"}) Add(ref);
+  FindEverything();
+  ASSERT_EQ(FirstLine(), "A1  ");
+  ResultList& list = main_->state<SearchState>().list;
+  ASSERT_EQ(list.Count(), 4);
+  for (int32_t i : {1, 2}) ASSERT_TRUE(list.Rewrite(i, *list.Read(i), -1));
+
+  form().click("FindNextButton");
+  EXPECT_EQ(FirstLine(), "D1  ");
+  EXPECT_EQ(main_->CurrentRecordNumber, 4);
+  EXPECT_FALSE(form().enabled("FindNextButton"));
+  EXPECT_TRUE(form().enabled("FindPrevButton"));
+
+  form().click("FindPrevButton");
+  EXPECT_EQ(FirstLine(), "A1  ");
+  EXPECT_EQ(main_->CurrentEntryIndex, 0);
+  EXPECT_FALSE(form().enabled("FindPrevButton"));
+  EXPECT_TRUE(form().enabled("FindNextButton"));
+  EXPECT_EQ(shell_.unanswered, 0);
+}
+
+TEST_F(FindCommandTest, NothingLeftAfterTheShownEntryClearsTheView) {
+  for (const char* ref : {"A1", "B1"}) Add(ref);
+  FindEverything();
+  ResultList& list = main_->state<SearchState>().list;
+  ASSERT_TRUE(list.Rewrite(1, *list.Read(1), -1));
+  form().click("FindNextButton");
+  EXPECT_TRUE(main_->surface().drawn().empty());
+  EXPECT_FALSE(form().enabled("FindNextButton"));
+}
+
+TEST_F(FindCommandTest, BladeDatabaseShowsTheBladeAndHidesTheMiscellaneousRow) {
+  ASSERT_TRUE(main_->ChooseDatabase("BKATANA"));
+  Add("BLA1", "0712018AAA", "          ", "       A2 ");
+  bool miscVisible = true;
+  shell_.onModal("TFindDialog", [&](Form& f) {
+    miscVisible = f.visible("Edit13");
+    f.click("FindOKButton");
+  });
+  form().click("Find");
+  EXPECT_FALSE(miscVisible);
+  EXPECT_EQ(main_->caption(), "Zanbex - Blade DB - BKATANA");
+  EXPECT_TRUE(Drawn(1, 105, "Signature examples:"));
+  EXPECT_FALSE(Drawn(1, 105, "[0712018AAA                       A2 ]"));
+  bool bladeType = false, nagasa = false;
+  for (const auto& item : main_->surface().drawn()) {
+    if (item.text == "blade type: KATANA") bladeType = item.x == 1;
+    if (item.text == "NAGASA:  71.2 cm") nagasa = item.x == 301;
+  }
+  EXPECT_TRUE(bladeType);
+  EXPECT_TRUE(nagasa);
+}
+
+TEST_F(FindCommandTest, DamagedTextIsShownCutToItsCapacityAndAtItsFirstNul) {
+  SmithRecord r;
+  r.Reference = std::string_view("AB");
+  r.Reference.chars = {'A', 'B', '\0', 'C', 'D', 'E', 'F', 'G'};
+  r.Reference.length = 200;  // above the capacity of 8
+  main_->ClearView();
+  int16_t y = 0;
+  ShowSmith(*main_, r, true, y, 0);
+  EXPECT_TRUE(Drawn(1, 5, "AB      (KANJI #s     )"));
+}
+
+}  // namespace
+}  // namespace zanbex
