@@ -2,6 +2,7 @@
 // on it. Byte 0 chooses the key length (bits 0-2, 1..8) and duplicates (bit 3); byte 1 seeds the
 // choice of calls; the rest is the file.
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <random>
@@ -12,13 +13,25 @@
 
 namespace {
 
-const std::string& FuzzFile() {
-  static const std::string path = [] {
+// One directory for the whole run, removed at exit.
+struct FuzzDir {
+  FuzzDir() {
     char tmpl[] = "/tmp/zanbex-fuzz-XXXXXX";
-    const char* dir = mkdtemp(tmpl);
-    return zanbex::JoinPath(dir ? dir : "/tmp", "FUZZ.IDX");
-  }();
-  return path;
+    const char* made = mkdtemp(tmpl);
+    dir = made ? made : "";
+    file = zanbex::JoinPath(dir.empty() ? "/tmp" : dir, "FUZZ.IDX");
+  }
+  ~FuzzDir() {
+    if (dir.empty()) return;
+    zanbex::RemoveFile(file);
+    ::rmdir(dir.c_str());
+  }
+  std::string dir, file;
+};
+
+const std::string& FuzzFile() {
+  static const FuzzDir fuzz_dir;
+  return fuzz_dir.file;
 }
 
 }  // namespace

@@ -230,11 +230,16 @@ TEST_F(FormTest, FakeShellRunsScriptedDialogsAndCancelsUnscriptedOnes) {
   });
   bool shown = false;
   form.on("", Event::Show, [&](const EventArgs&) { shown = true; });
+  record("Edit1", Event::Enter);
+  record("Edit1", Event::Exit);
   EXPECT_EQ(shell.showModal(form), ModalResult::Ok);
   EXPECT_TRUE(shown);
+  EXPECT_EQ(form.focused(), "");
   EXPECT_EQ(form.text("Edit2"), "abc");
   EXPECT_EQ(shell.showModal(form), ModalResult::Cancel);
   EXPECT_EQ(shell.unanswered, 1);
+  // Each showing enters the first control anew; typing elsewhere left it once.
+  EXPECT_EQ(log, (std::vector<std::string>{"Edit1.Enter", "Edit1.Exit", "Edit1.Enter"}));
   {
     BusyCursor outer(shell);
     BusyCursor inner(shell);
