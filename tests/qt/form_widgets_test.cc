@@ -1,24 +1,25 @@
 // The generic binding, on a small form of every kind it must carry.
+#include "qt/form_widgets.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
-#include <QTabWidget>
-#include <QComboBox>
-#include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
 #include <QtTest/QtTest>
 
 #include "forms/form.h"
-#include "qt/form_widgets.h"
 #include "qt/qt_shell.h"
 #include "view/surface.h"
 
@@ -26,6 +27,7 @@ using namespace zanbex;
 
 namespace {
 
+// clang-format off
 const FormDesc kTestForm{"TTestForm", "Test form", {320, 220}, {"System", 13}, {
     {ControlKind::Edit, "Edit1", "", {10, 10, 100, 24}, {.maxLength = 5, .upperCase = true}},
     {ControlKind::Button, "OKButton", "OK", {10, 50, 75, 25},
@@ -44,6 +46,7 @@ const FormDesc kTestForm{"TTestForm", "Test form", {320, 220}, {"System", 13}, {
     {ControlKind::MenuItem, "Off", "&Off", {}, {.parent = "FileMenu", .enabled = false}},
     {ControlKind::MenuItem, "Cmd", "&Cmd", {}},
 }, {.fixed = true}};
+// clang-format on
 
 // Counts handler runs by name.
 class TestForm : public Form {
@@ -61,8 +64,7 @@ class TestForm : public Form {
 };
 
 struct Window {
-  explicit Window(Form& form)
-      : widgets(form, client(), main.menuBar(), {}) { main.show(); }
+  explicit Window(Form& form) : widgets(form, client(), main.menuBar(), {}) { main.show(); }
   QWidget* client() {
     main.setCentralWidget(new QWidget);
     return main.centralWidget();
@@ -177,10 +179,12 @@ class FormWidgetsTest : public QObject {
   }
 
   void checkItemWithoutHandlerKeepsModelMark() {
+    // clang-format off
     static const FormDesc desc{"TMenuForm", "", {100, 100}, {}, {
         {ControlKind::MenuItem, "M", "&M", {}},
         {ControlKind::MenuItem, "Mark", "Mark", {}, {.parent = "M", .checkItem = true}},
     }};
+    // clang-format on
     QtShell shell;
     Form form(desc, shell);
     Window w(form);
@@ -190,6 +194,7 @@ class FormWidgetsTest : public QObject {
   }
 
   void notebookMemoComboAndNumberBox() {
+    // clang-format off
     static const FormDesc desc{"TPages", "", {300, 300}, {}, {
         {ControlKind::Notebook, "Book", "", {0, 0, 300, 250}},
         {ControlKind::Page, "Page1", "Smith", {}, {.parent = "Book"}},
@@ -201,6 +206,7 @@ class FormWidgetsTest : public QObject {
         {ControlKind::NumberBox, "Spin", "25", {5, 40, 60, 24},
          {.parent = "Page2", .minValue = 0, .maxValue = 100}},
     }};
+    // clang-format on
     QtShell shell;
     Form form(desc, shell);
     int pageChanges = 0, comboChanges = 0;
@@ -246,9 +252,11 @@ class FormWidgetsTest : public QObject {
   }
 
   void paintBoxPaintsAndTakesPresses() {
+    // clang-format off
     static const FormDesc desc{"TPaint", "", {200, 200}, {}, {
         {ControlKind::PaintBox, "PaintBox2", "", {10, 10, 40, 30}},
     }};
+    // clang-format on
     QtShell shell;
     Form form(desc, shell);
     RgbImage box(40, 30);
@@ -296,9 +304,8 @@ class FormWidgetsTest : public QObject {
   void escapeClicksCancelButton() {
     QtShell shell;
     TestForm form(shell);
-    QTimer::singleShot(0, [] {
-      QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape);
-    });
+    QTimer::singleShot(0,
+                       [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
     QCOMPARE(shell.showModal(form), ModalResult::Cancel);
     QCOMPARE(form.clicks["CancelButton"], 1);
   }

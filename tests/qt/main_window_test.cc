@@ -1,22 +1,24 @@
 // The real main window, built over a fresh MainForm in a temporary program directory.
+#include "qt/main_window.h"
+
+#include <unistd.h>
+
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QCheckBox>
-#include <QListWidget>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest/QtTest>
-#include <unistd.h>
 
 #include "app/main_form.h"
 #include "app/program_dir.h"
 #include "forms/form.h"
-#include "qt/main_window.h"
 #include "qt/picture_view.h"
 #include "qt/qt_shell.h"
 #include "qt/qt_text.h"
