@@ -172,6 +172,16 @@ TEST_F(FormTest, AnExitHandlerThatKeepsTheFocusStopsTheClick) {
   EXPECT_EQ(form.focused(), "Edit1");
 }
 
+TEST_F(FormTest, AnExitHandlerThatMovesTheFocusElsewhereSendsItThere) {
+  form.focus("Edit1");
+  form.on("Edit1", Event::Exit, [&](const EventArgs&) { form.focus("Memo1"); });
+  record("Memo1", Event::Enter);
+  record("Edit2", Event::Enter);
+  form.focus("Edit2");
+  EXPECT_EQ(form.focused(), "Memo1");
+  EXPECT_EQ(log, (std::vector<std::string>{"Memo1.Enter"}));
+}
+
 TEST_F(FormTest, ObserversSeeEveryChangeAndNothingForNoChange) {
   Recorder r;
   form.addObserver(&r);
