@@ -160,9 +160,11 @@ bool SmithDatabase::OpenDatabase(bool& converted) {
     log_.Line("Creating " + path);
     store_.MakeFile(*smith_file_, path, kRecordSize);
     ok = store_.StoreOK;
+    if (!ok) log_.Line("cannot create " + path + " (status " + std::to_string(store_.IOStatus) + ")");
   } else if (size == kRecordSize) {
     store_.OpenFile(*smith_file_, path, kRecordSize, true, scratch);
     ok = store_.StoreOK;
+    if (!ok) log_.Line("not opened: " + path + " (status " + std::to_string(store_.IOStatus) + ")");
   } else if (size == kLegacyRecordSize) {
     ok = ConvertLegacy(path, converted);
   } else {
@@ -177,7 +179,10 @@ bool SmithDatabase::ConvertLegacy(const std::string& path, bool& converted) {
   DataFile legacy;
   std::vector<uint8_t> scratch(kRecordSize);
   store_.OpenFile(legacy, path, kLegacyRecordSize, true, scratch);
-  if (!store_.StoreOK) return false;
+  if (!store_.StoreOK) {
+    log_.Line("not opened: " + path + " (status " + std::to_string(store_.IOStatus) + ")");
+    return false;
+  }
   log_.Line("opened older (327) database");
 
   const std::string new_path = JoinPath(directory_, "NEWFILE.ZBD");

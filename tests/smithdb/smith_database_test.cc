@@ -163,7 +163,11 @@ TEST(SmithDatabaseOpening, DataFilesOfAnotherSizeOrTooShortAreNotOpenedNorChange
   std::string other(700, '\0');
   other[12] = static_cast<char>(0x2C);  // 300
   other[13] = 1;
-  const Case cases[] = {{other, "rec_size 300"}, {std::string(10, 'x'), "rec_size 0"}};
+  std::string part_slot(100, '\0');  // a header of a 666-byte file, but no whole slot
+  part_slot[12] = static_cast<char>(0x9A);
+  part_slot[13] = 2;
+  const Case cases[] = {
+      {other, "rec_size 300"}, {std::string(10, 'x'), "rec_size 0"}, {part_slot, "rec_size 666"}};
   for (const Case& c : cases) {
     Fixture f;
     WriteBytes(f.dir.file("KATANA.ZBD"), c.bytes);
