@@ -5,6 +5,11 @@
 string(REGEX REPLACE "\\.zs$" "" base "${SCRIPT}")
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
+# FILE.samples (a marker file): the directory starts with the installed data and samples.
+if(EXISTS "${base}.samples" AND SHARE)
+  file(GLOB installed "${SHARE}/*")
+  file(COPY ${installed} DESTINATION "${WORK}")
+endif()
 if(IS_DIRECTORY "${base}.setup")
   file(COPY "${base}.setup/" DESTINATION "${WORK}")
 endif()

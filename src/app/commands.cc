@@ -10,6 +10,7 @@
 #include "forms/find_dialog.h"
 #include "platform/shell.h"
 #include "search/find_command.h"
+#include "smithdb/database_commands.h"
 #include "smithdb/smith_database.h"
 
 namespace zanbex {
@@ -32,8 +33,8 @@ std::unique_ptr<Form> MakeAboutBox(MainForm& main) {
 
 const std::array kCommands{
     // File
-    CommandBinding{"OpenDatabaseClick", nullptr},
-    CommandBinding{"DeleteDatabaseClick", nullptr},
+    CommandBinding{"OpenDatabaseClick", &OpenDatabaseClick},
+    CommandBinding{"DeleteDatabaseClick", &DeleteDatabaseClick},
     CommandBinding{"OpenImage1Click", nullptr},
     CommandBinding{"SaveImage1Click", nullptr},
     CommandBinding{"Copy1Click", nullptr},

@@ -268,11 +268,15 @@ std::string MainForm::DatabaseCaption() const {
 }
 
 bool MainForm::ChooseDatabase(std::string_view name) {
+  return ChooseDatabase(name, CurrentDirectory());
+}
+
+bool MainForm::ChooseDatabase(std::string_view name, std::string_view directory) {
   bool converted = false;
   bool open = false;
   {
     BusyCursor busy(shell_);
-    database_->SelectDatabase(name, converted);
+    database_->SelectDatabase(name, directory, converted);
     open = database_->DatabaseOpen();
     if (open) {
       SetCaption(DatabaseCaption());

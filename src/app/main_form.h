@@ -171,6 +171,8 @@ class MainForm {
   // caption, converted-database rebuild and message, menu states. Returns whether it opened;
   // on failure caption and menus are left as they were.
   bool ChooseDatabase(std::string_view name);
+  // The same for a database in another directory (the Open/Create Database command).
+  bool ChooseDatabase(std::string_view name, std::string_view directory);
   // After the current database was deleted: menu states and caption "Zanbex".
   void DatabaseDeleted();
   // Clears the surface (flood fill from the top left, red stops it), hides oshi_files and

@@ -114,8 +114,14 @@ class Runner : public FormObserver {
   }
 
   void formChanged(Form& form, const Control* control, Property what) override {
-    if (control == nullptr && what == Property::Caption)
+    if (control == nullptr && what == Property::Caption && &form == observed_)
       say("caption " + Shown(form.caption()));
+    // A paint box asked to be redrawn is painted once the event has run, as a window would.
+    if (control && what == Property::Repaint && control->kind == ControlKind::PaintBox) {
+      std::pair<Form*, std::string> p{&form, control->name};
+      if (std::find(repaints_.begin(), repaints_.end(), p) == repaints_.end())
+        repaints_.push_back(p);
+    }
   }
 
  private:
@@ -161,6 +167,7 @@ class Runner : public FormObserver {
     say("FAIL line " + std::to_string(line) + ": expected " + expected + ", found " + found);
   }
   void afterTopLevel();
+  void repaint();
   // Where an error happened: a script line, or the start-up / shutdown (line 0).
   std::string where(int line) const {
     return line > 0 ? "line " + std::to_string(line) : std::string(phase_);
@@ -173,6 +180,7 @@ class Runner : public FormObserver {
   Form* observed_ = nullptr;
   bool shutDown_ = false;
   std::vector<Form*> stack_;
+  std::vector<std::pair<Form*, std::string>> repaints_;
   std::deque<When> whens_;
   std::deque<Reply> replies_;
   std::deque<PathReply> files_;
@@ -251,10 +259,15 @@ ModalResult Runner::modal(Form& form) {
   const Cmd* block = it->block;
   whens_.erase(it);
   stack_.push_back(&form);
+  form.addObserver(this);
   struct Pop {
-    std::vector<Form*>& s;
-    ~Pop() { s.pop_back(); }
-  } pop{stack_};
+    Runner& r;
+    Form& f;
+    ~Pop() {
+      r.stack_.pop_back();
+      f.removeObserver(&r);
+    }
+  } pop{*this, form};
   form.beginModal();
   form.paintAll();  // the dialog appears
   int saved = line_;
@@ -448,6 +461,8 @@ void Runner::exec(const Cmd& c) {
   } else if (v == "paint") {
     auto [f, n] = ref(c.words[1], c.line);
     f->paint(n);
+    repaints_.erase(std::remove(repaints_.begin(), repaints_.end(), std::make_pair(f, n)),
+                    repaints_.end());
   } else if (v == "when") {
     whens_.push_back({c.words[1], &c});
   } else if (v == "reply") {
@@ -471,7 +486,22 @@ void Runner::exec(const Cmd& c) {
   } else if (v == "show" || v == "save") {
     show(c);
   }
+  static const std::string_view kActing[] = {"click", "dblclick", "mousedown", "set",
+                                             "check", "uncheck", "select", "focus"};
+  if (std::find(std::begin(kActing), std::end(kActing), v) != std::end(kActing)) repaint();
   line_ = saved;
+}
+
+void Runner::repaint() {
+  std::vector<std::pair<Form*, std::string>> due;
+  due.swap(repaints_);
+  for (auto& [form, name] : due) {
+    // Only windows still on screen paint: the main window and the dialogs being shown.
+    bool open = form == &host_->mainForm() ? !shutDown_
+                                           : std::find(stack_.begin(), stack_.end(), form) != stack_.end();
+    if (open && form->showing(name)) form->paint(name);
+  }
+  repaints_.clear();  // what painting asked for again is drawn already
 }
 
 void Runner::expect(const Cmd& c) {

@@ -48,6 +48,23 @@ int main(int argc, char** argv) {
   }
   if (headless && !script) return Usage("--headless needs --script FILE or --script -");
 
+  // The script is read first: a script that cannot be read leaves no directory behind.
+  std::string text;
+  if (headless && *script == "-") {
+    std::ostringstream s;
+    s << std::cin.rdbuf();
+    text = s.str();
+  } else if (headless) {
+    std::ifstream in(*script, std::ios::binary);
+    if (!in) {
+      std::cerr << "zanbex: cannot read the script " << *script << "\n";
+      return 2;
+    }
+    std::ostringstream s;
+    s << in.rdbuf();
+    text = s.str();
+  }
+
   std::string chosen = ChooseProgramDirectory(dir);
   if (chosen.empty()) {
     std::cerr << "zanbex: no program directory: give --dir DIR or set ZANBEX_HOME\n";
@@ -73,21 +90,6 @@ int main(int argc, char** argv) {
 #endif
   }
 
-  std::string text;
-  if (*script == "-") {
-    std::ostringstream s;
-    s << std::cin.rdbuf();
-    text = s.str();
-  } else {
-    std::ifstream in(*script, std::ios::binary);
-    if (!in) {
-      std::cerr << "zanbex: cannot read the script " << *script << "\n";
-      return 2;
-    }
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-  }
   int code = RunScenario(text, std::cout, prepared.directory, MakeMainFormHost);
   std::cout.flush();
   return code;

@@ -544,7 +544,14 @@ void Form::beginModal() {
   if (!target.empty()) focus(target);
 }
 
-void Form::endModal() { fire("", Event::Close); }
+void Form::endModal() {
+  fire("", Event::Close);
+  // A closed window holds no focus; the next showing enters its active control afresh.
+  if (!focused_.empty()) {
+    focused_.clear();
+    notify(nullptr, Property::Focus);
+  }
+}
 
 void Form::addObserver(FormObserver* observer) {
   if (std::find(observers_.begin(), observers_.end(), observer) == observers_.end())

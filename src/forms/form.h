@@ -358,8 +358,9 @@ class Form {
   // combo, number box).
   static bool TakesFocus(ControlKind kind);
 
-  // ---- Modal life, for shells: begin() resets the modal result, fires Show and focuses the
-  // active control; end() fires Close.
+  // ---- Modal life, for shells: beginModal() resets the modal result, fires Show and focuses
+  // the active control (its Enter runs); endModal() fires Close and drops the focus without an
+  // Exit, as a window closing does.
   void beginModal();
   void endModal();
 

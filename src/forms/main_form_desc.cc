@@ -129,13 +129,13 @@ const FormDesc kNENGODialog{
 const FormDesc kAboutBox{
     "TAboutBox",
     "About",
-    {298, 180},
+    {298, 140},
     {"MS Sans Serif", 13},
     {
         {ControlKind::ImageBox, "ProgramIcon", "", {16, 16, 64, 64}},
         {ControlKind::Label, "ProductName", kProgramTitle, {96, 24, 190, 16}, {.bold = true}},
         {ControlKind::Label, "Version", kProgramVersion, {96, 48, 190, 16}},
-        {ControlKind::Button, "OKButton", "OK", {111, 140, 77, 27},
+        {ControlKind::Button, "OKButton", "OK", {111, 100, 77, 27},
          {.modalResult = ModalResult::Ok, .isDefault = true, .isCancel = true}},
     },
     {.fixed = true},

@@ -545,9 +545,9 @@ void FormWidgets::formChanged(Form& form, const Control* control, Property what)
 }
 
 void FormWidgets::syncAll(const Control& c) {
-  for (Property p : {Property::Bounds, Property::Text, Property::Items, Property::ItemIndex,
-                     Property::Checked, Property::Enabled, Property::Visible, Property::Colour,
-                     Property::Hint}) {
+  for (Property p :
+       {Property::Bounds, Property::Text, Property::Items, Property::ItemIndex, Property::Checked,
+        Property::Enabled, Property::Visible, Property::Colour, Property::Hint}) {
     sync(c, p);
   }
 }
@@ -564,13 +564,20 @@ void FormWidgets::sync(const Control& c, Property what) {
         case Property::Text:
           if (!a->isSeparator()) a->setText(ToQt(c.text));
           break;
-        case Property::Enabled: a->setEnabled(c.enabled); break;
-        case Property::Visible: a->setVisible(c.visible); break;
+        case Property::Enabled:
+          a->setEnabled(c.enabled);
+          break;
+        case Property::Visible:
+          a->setVisible(c.visible);
+          break;
         case Property::Checked:
           if (a->isCheckable()) a->setChecked(c.checked);
           break;
-        case Property::Hint: a->setStatusTip(ToQt(c.hint)); break;
-        default: break;
+        case Property::Hint:
+          a->setStatusTip(ToQt(c.hint));
+          break;
+        default:
+          break;
       }
     }
     --updating_;

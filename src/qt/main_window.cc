@@ -114,7 +114,7 @@ void QtMainWindow::updateImageWindow() {
     imageView_->setBox(QSize(c->rect.width, c->rect.height));
   }
   const bool fitted = !window.autoSize();
-  imageView_->setMode(!fitted ? PictureView::Mode::Natural
+  imageView_->setMode(!fitted            ? PictureView::Mode::Natural
                       : window.stretch() ? PictureView::Mode::Fit
                                          : PictureView::Mode::Boxed);
   if (scrollBox_ && scrollBox_->widget()) {

@@ -20,15 +20,16 @@ RgbImage FromQImage(const QImage& image) {
   const int rowBytes = rgb.width() * 3;
   for (int y = 0; y < rgb.height(); ++y) {
     const uchar* line = rgb.constScanLine(y);
-    std::copy(line, line + rowBytes, out.bytes().begin() + static_cast<std::ptrdiff_t>(y) * rowBytes);
+    std::copy(line, line + rowBytes,
+              out.bytes().begin() + static_cast<std::ptrdiff_t>(y) * rowBytes);
   }
   return out;
 }
 
 QRect FitRect(QSize picture, QSize box) {
   if (picture.isEmpty() || box.isEmpty()) return {};
-  const double scale = std::min(double(box.width()) / picture.width(),
-                                double(box.height()) / picture.height());
+  const double scale =
+      std::min(double(box.width()) / picture.width(), double(box.height()) / picture.height());
   const int w = std::max(1, int(std::lround(picture.width() * scale)));
   const int h = std::max(1, int(std::lround(picture.height() * scale)));
   return QRect((box.width() - w) / 2, (box.height() - h) / 2, w, h);
@@ -68,11 +69,13 @@ void PictureView::applySize() { setFixedSize(sizeHint()); }
 QRect PictureView::pictureRect() const {
   if (picture_.isNull()) return {};
   switch (mode_) {
-    case Mode::Fit: return FitRect(picture_.size(), size());
+    case Mode::Fit:
+      return FitRect(picture_.size(), size());
     case Mode::Boxed:
       return QRect(QPoint((width() - picture_.width()) / 2, (height() - picture_.height()) / 2),
                    picture_.size());
-    case Mode::Natural: break;
+    case Mode::Natural:
+      break;
   }
   return QRect(QPoint(0, 0), picture_.size());
 }

@@ -102,20 +102,32 @@ ModalResult QtShell::message(MessageKind kind, std::string_view title, std::stri
                              MessageButtons buttons) {
   QMessageBox box(parent_);
   switch (kind) {
-    case MessageKind::Confirmation: box.setIcon(QMessageBox::Question); break;
-    case MessageKind::Warning: box.setIcon(QMessageBox::Warning); break;
-    case MessageKind::Error: box.setIcon(QMessageBox::Critical); break;
-    case MessageKind::Information: box.setIcon(QMessageBox::Information); break;
+    case MessageKind::Confirmation:
+      box.setIcon(QMessageBox::Question);
+      break;
+    case MessageKind::Warning:
+      box.setIcon(QMessageBox::Warning);
+      break;
+    case MessageKind::Error:
+      box.setIcon(QMessageBox::Critical);
+      break;
+    case MessageKind::Information:
+      box.setIcon(QMessageBox::Information);
+      break;
   }
   box.setWindowTitle(ToQt(title));
   box.setText(ToQt(text));
   switch (EffectiveButtons(kind, buttons)) {
     case MessageButtons::Default:
-    case MessageButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case MessageButtons::Ok:
+      box.setStandardButtons(QMessageBox::Ok);
+      break;
     case MessageButtons::OkCancel:
       box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
       break;
-    case MessageButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case MessageButtons::YesNo:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      break;
     case MessageButtons::YesNoCancel:
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
       break;
@@ -126,10 +138,14 @@ ModalResult QtShell::message(MessageKind kind, std::string_view title, std::stri
   box.exec();
   if (wasBusy) QApplication::restoreOverrideCursor();
   switch (box.standardButton(box.clickedButton())) {
-    case QMessageBox::Ok: return ModalResult::Ok;
-    case QMessageBox::Yes: return ModalResult::Yes;
-    case QMessageBox::No: return ModalResult::No;
-    default: return ModalResult::Cancel;
+    case QMessageBox::Ok:
+      return ModalResult::Ok;
+    case QMessageBox::Yes:
+      return ModalResult::Yes;
+    case QMessageBox::No:
+      return ModalResult::No;
+    default:
+      return ModalResult::Cancel;
   }
 }
 
@@ -143,7 +159,8 @@ std::optional<std::string> QtShell::fileDialog(const FileDialogOptions& options,
   } else {
     dialog.setFileMode(options.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   }
-  if (!options.initialDir.empty()) dialog.setDirectory(QFile::decodeName(options.initialDir.c_str()));
+  if (!options.initialDir.empty())
+    dialog.setDirectory(QFile::decodeName(options.initialDir.c_str()));
   const QStringList filters = QtNameFilters(options.filter);
   if (!filters.isEmpty()) {
     dialog.setNameFilters(filters);

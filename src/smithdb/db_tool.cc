@@ -136,6 +136,9 @@ int Tool::Run(const std::vector<std::string>& args) {
                                             : count_ok(0, 0);
   if (!counts) return Fail(kDbToolUsage, "wrong number of arguments for " + command + " (see --help)");
   if (name.empty()) return Fail(kDbToolUsage, "the database name is empty");
+  if (name.find_first_of("/\\") != std::string::npos) {
+    return Fail(kDbToolUsage, "the database name is a name, not a path (use --dir)");
+  }
   if (!DirectoryExists(dir)) return Fail(kDbToolUsage, "no directory " + dir);
 
   std::error_code ec;

@@ -19,6 +19,7 @@ const FormDesc kMain{"TMainForm", "Zanbex", {539, 428}, {}, {
     {K::Button, "DeleteButton", "Delete", {0, 30, 80, 25}, {.enabled = false}},
     {K::Button, "PrintButton", "Print", {0, 60, 80, 25}},
     {K::Button, "DirectButton", "Print file", {0, 60, 80, 25}},
+    {K::Button, "RedrawButton", "Redraw", {0, 60, 80, 25}},
     {K::Edit, "Edit1", "", {90, 0, 100, 24}, {.maxLength = 8, .upperCase = true}},
     {K::Memo, "Memo1", "", {90, 30, 100, 60}},
     {K::Label, "Label1", "", {90, 100, 100, 16}},
@@ -74,6 +75,11 @@ class TestHost : public ScenarioHost {
       auto job = shell_.printDirect("Zanbex text");
       job->textLine("only line");
       job->end();
+    });
+    main_.on("RedrawButton", Event::Click, [this](const EventArgs&) {
+      main_.setText("Label2", "asked");
+      main_.invalidate("PaintBox1");
+      main_.invalidate("PaintBox1");
     });
     main_.on("Open1", Event::Click, [this](const EventArgs&) {
       auto file = shell_.openFile({.title = "Open database"});
@@ -192,12 +198,15 @@ mousedown PaintBox1 1 2
 expect text Label2 "down 1 2 left"
 paint PaintBox1
 expect text Label2 painted
+mousedown PaintBox1 1 2
+click RedrawButton
+expect text Label2 painted
 )", code);
   EXPECT_EQ(code, 0) << t;
   EXPECT_NE(t.find("> click FindNextButton\ncursor busy\ncaption \"Zanbex - KATANA\"\ncursor normal\n"),
             std::string::npos) << t;
   EXPECT_NE(t.find("> # acting\n"), std::string::npos);
-  EXPECT_NE(t.find("\n25 passed, 0 failed\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("\n26 passed, 0 failed\n"), std::string::npos) << t;
   EXPECT_EQ(host->shutDowns, 1);
 }
 

@@ -172,6 +172,16 @@ TEST_F(FormTest, AnExitHandlerThatKeepsTheFocusStopsTheClick) {
   EXPECT_EQ(form.focused(), "Edit1");
 }
 
+TEST_F(FormTest, AnExitHandlerThatMovesTheFocusElsewhereSendsItThere) {
+  form.focus("Edit1");
+  form.on("Edit1", Event::Exit, [&](const EventArgs&) { form.focus("Memo1"); });
+  record("Memo1", Event::Enter);
+  record("Edit2", Event::Enter);
+  form.focus("Edit2");
+  EXPECT_EQ(form.focused(), "Memo1");
+  EXPECT_EQ(log, (std::vector<std::string>{"Memo1.Enter"}));
+}
+
 TEST_F(FormTest, ObserversSeeEveryChangeAndNothingForNoChange) {
   Recorder r;
   form.addObserver(&r);
@@ -230,11 +240,16 @@ TEST_F(FormTest, FakeShellRunsScriptedDialogsAndCancelsUnscriptedOnes) {
   });
   bool shown = false;
   form.on("", Event::Show, [&](const EventArgs&) { shown = true; });
+  record("Edit1", Event::Enter);
+  record("Edit1", Event::Exit);
   EXPECT_EQ(shell.showModal(form), ModalResult::Ok);
   EXPECT_TRUE(shown);
+  EXPECT_EQ(form.focused(), "");
   EXPECT_EQ(form.text("Edit2"), "abc");
   EXPECT_EQ(shell.showModal(form), ModalResult::Cancel);
   EXPECT_EQ(shell.unanswered, 1);
+  // Each showing enters the first control anew; typing elsewhere left it once.
+  EXPECT_EQ(log, (std::vector<std::string>{"Edit1.Enter", "Edit1.Exit", "Edit1.Enter"}));
   {
     BusyCursor outer(shell);
     BusyCursor inner(shell);

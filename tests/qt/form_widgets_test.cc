@@ -1,30 +1,33 @@
 // The generic binding, on a small form of every kind it must carry.
+#include "qt/form_widgets.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
-#include <QTabWidget>
-#include <QComboBox>
-#include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
 #include <QtTest/QtTest>
 
 #include "forms/form.h"
-#include "qt/form_widgets.h"
 #include "qt/qt_shell.h"
+#include "view/surface.h"
 
 using namespace zanbex;
 
 namespace {
 
+// clang-format off
 const FormDesc kTestForm{"TTestForm", "Test form", {320, 220}, {"System", 13}, {
     {ControlKind::Edit, "Edit1", "", {10, 10, 100, 24}, {.maxLength = 5, .upperCase = true}},
     {ControlKind::Button, "OKButton", "OK", {10, 50, 75, 25},
@@ -43,6 +46,7 @@ const FormDesc kTestForm{"TTestForm", "Test form", {320, 220}, {"System", 13}, {
     {ControlKind::MenuItem, "Off", "&Off", {}, {.parent = "FileMenu", .enabled = false}},
     {ControlKind::MenuItem, "Cmd", "&Cmd", {}},
 }, {.fixed = true}};
+// clang-format on
 
 // Counts handler runs by name.
 class TestForm : public Form {
@@ -60,8 +64,7 @@ class TestForm : public Form {
 };
 
 struct Window {
-  explicit Window(Form& form)
-      : widgets(form, client(), main.menuBar(), {}) { main.show(); }
+  explicit Window(Form& form) : widgets(form, client(), main.menuBar(), {}) { main.show(); }
   QWidget* client() {
     main.setCentralWidget(new QWidget);
     return main.centralWidget();
@@ -176,10 +179,12 @@ class FormWidgetsTest : public QObject {
   }
 
   void checkItemWithoutHandlerKeepsModelMark() {
+    // clang-format off
     static const FormDesc desc{"TMenuForm", "", {100, 100}, {}, {
         {ControlKind::MenuItem, "M", "&M", {}},
         {ControlKind::MenuItem, "Mark", "Mark", {}, {.parent = "M", .checkItem = true}},
     }};
+    // clang-format on
     QtShell shell;
     Form form(desc, shell);
     Window w(form);
@@ -189,6 +194,7 @@ class FormWidgetsTest : public QObject {
   }
 
   void notebookMemoComboAndNumberBox() {
+    // clang-format off
     static const FormDesc desc{"TPages", "", {300, 300}, {}, {
         {ControlKind::Notebook, "Book", "", {0, 0, 300, 250}},
         {ControlKind::Page, "Page1", "Smith", {}, {.parent = "Book"}},
@@ -200,6 +206,7 @@ class FormWidgetsTest : public QObject {
         {ControlKind::NumberBox, "Spin", "25", {5, 40, 60, 24},
          {.parent = "Page2", .minValue = 0, .maxValue = 100}},
     }};
+    // clang-format on
     QtShell shell;
     Form form(desc, shell);
     int pageChanges = 0, comboChanges = 0;
@@ -244,6 +251,40 @@ class FormWidgetsTest : public QObject {
     QCOMPARE(spin->value(), 40);
   }
 
+  void paintBoxPaintsAndTakesPresses() {
+    // clang-format off
+    static const FormDesc desc{"TPaint", "", {200, 200}, {}, {
+        {ControlKind::PaintBox, "PaintBox2", "", {10, 10, 40, 30}},
+    }};
+    // clang-format on
+    QtShell shell;
+    Form form(desc, shell);
+    RgbImage box(40, 30);
+    int paints = 0;
+    EventArgs pressed;
+    form.on("PaintBox2", Event::Paint, [&](const EventArgs&) {
+      ++paints;
+      box.setPixel(3, 4, kRed);  // the handler draws before the box is shown
+    });
+    form.on("PaintBox2", Event::MouseDown, [&](const EventArgs& args) { pressed = args; });
+    QMainWindow main;
+    main.setCentralWidget(new QWidget);
+    FormWidgets widgets(form, main.centralWidget(), nullptr,
+                        [&](const Form&, std::string_view name) -> const RgbImage* {
+                          return name == "PaintBox2" ? &box : nullptr;
+                        });
+    main.show();
+    QWidget* w = widgets.widget("PaintBox2");
+    const QImage shown = w->grab().toImage();
+    QVERIFY(paints >= 1);
+    QCOMPARE(shown.pixel(3, 4), qRgb(255, 0, 0));
+    QCOMPARE(shown.pixel(5, 5), qRgb(255, 255, 255));
+    QTest::mouseClick(w, Qt::RightButton, {}, QPoint(12, 7));
+    QCOMPARE(pressed.x, 12);
+    QCOMPARE(pressed.y, 7);
+    QVERIFY(pressed.button == MouseButton::Right);
+  }
+
   void dialogClosesWithButtonResult() {
     QtShell shell;
     TestForm form(shell);
@@ -263,9 +304,8 @@ class FormWidgetsTest : public QObject {
   void escapeClicksCancelButton() {
     QtShell shell;
     TestForm form(shell);
-    QTimer::singleShot(0, [] {
-      QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape);
-    });
+    QTimer::singleShot(0,
+                       [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
     QCOMPARE(shell.showModal(form), ModalResult::Cancel);
     QCOMPARE(form.clicks["CancelButton"], 1);
   }

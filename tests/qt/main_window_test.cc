@@ -1,22 +1,24 @@
 // The real main window, built over a fresh MainForm in a temporary program directory.
+#include "qt/main_window.h"
+
+#include <unistd.h>
+
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QCheckBox>
-#include <QListWidget>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest/QtTest>
-#include <unistd.h>
 
 #include "app/main_form.h"
 #include "app/program_dir.h"
 #include "forms/form.h"
-#include "qt/main_window.h"
 #include "qt/picture_view.h"
 #include "qt/qt_shell.h"
 #include "qt/qt_text.h"
@@ -176,6 +178,27 @@ class MainWindowTest : public QObject {
     QCOMPARE(view->size(), QSize(515, 421));
     p.main->imageWindow().SetAutoSize(true);
     QCOMPARE(view->size(), QSize(1030, 842));
+
+    // Presses on the image window reach its mouse-down handler in picture pixels.
+    EventArgs pressed;
+    std::string control;
+    p.main->form().on("MultiImage1", Event::MouseDown, [&](const EventArgs& args) {
+      pressed = args;
+      control = args.control;  // the view in the args lives only as long as the call
+    });
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(30, 40));
+    QCOMPARE(control, std::string("MultiImage1"));
+    QCOMPARE(pressed.x, 30);
+    QCOMPARE(pressed.y, 40);
+  }
+
+  void surfaceDrawnByACommandIsShown() {
+    Program p;
+    // A handler drawing on the surface without telling the image window.
+    p.main->form().on("Viewmap1", Event::Click,
+                      [&](const EventArgs&) { p.main->surface().SetPixel(1, 2, kBlack); });
+    p.window->widgets().action("Viewmap1")->trigger();
+    QCOMPARE(p.window->imageView()->picture().pixel(1, 2), qRgb(0, 0, 0));
   }
 };
 

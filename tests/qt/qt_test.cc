@@ -1,11 +1,11 @@
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QPushButton>
-#include <QTimer>
-#include <QFile>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest/QtTest>
 
 #include "qt/picture_view.h"
@@ -22,8 +22,8 @@ class QtFrontEndTest : public QObject {
   void nameFilters_data() {
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("image formats") << "bmp|*.bmp|jpeg|*.jpg"
-                                   << QStringList{"bmp (*.bmp)", "jpeg (*.jpg)"};
+    QTest::newRow("image formats")
+        << "bmp|*.bmp|jpeg|*.jpg" << QStringList{"bmp (*.bmp)", "jpeg (*.jpg)"};
     QTest::newRow("patterns already in the description")
         << "Bitmaps (*.bmp)|*.bmp|All files (*.*)|*.*"
         << QStringList{"Bitmaps (*.bmp)", "All files (*)"};
@@ -107,9 +107,9 @@ class QtFrontEndTest : public QObject {
                              << int(ModalResult::Ok);
     QTest::newRow("error") << int(K::Error) << int(B::Default) << int(QMessageBox::Critical)
                            << int(QMessageBox::Ok) << int(QMessageBox::Ok) << int(ModalResult::Ok);
-    QTest::newRow("information")
-        << int(K::Information) << int(B::Default) << int(QMessageBox::Information)
-        << int(QMessageBox::Ok) << int(QMessageBox::Ok) << int(ModalResult::Ok);
+    QTest::newRow("information") << int(K::Information) << int(B::Default)
+                                 << int(QMessageBox::Information) << int(QMessageBox::Ok)
+                                 << int(QMessageBox::Ok) << int(ModalResult::Ok);
   }
   void messageBoxesOfEachKind() {
     QFETCH(int, kind);
@@ -130,8 +130,8 @@ class QtFrontEndTest : public QObject {
       seenButtons = int(box->standardButtons());
       box->button(QMessageBox::StandardButton(press))->click();
     });
-    const ModalResult answer = shell.message(MessageKind(kind), "Find a smith",
-                                             "No records found.", MessageButtons(buttons));
+    const ModalResult answer = shell.message(MessageKind(kind), "Find a smith", "No records found.",
+                                             MessageButtons(buttons));
     QCOMPARE(int(answer), result);
     QCOMPARE(seenTitle, QString("Find a smith"));
     QCOMPARE(seenText, QString("No records found."));
@@ -176,7 +176,8 @@ class QtFrontEndTest : public QObject {
     QVERIFY(path.has_value());
     QCOMPARE(QString::fromStdString(*path), dir.filePath("B1.JPG"));
 
-    QTimer::singleShot(0, [] { qobject_cast<QDialog*>(QApplication::activeModalWidget())->reject(); });
+    QTimer::singleShot(0,
+                       [] { qobject_cast<QDialog*>(QApplication::activeModalWidget())->reject(); });
     QVERIFY(!shell.openFile(options).has_value());
   }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <random>
 
 #include "smithdb/check.h"
 #include "store/store.h"
@@ -172,6 +174,49 @@ TEST_F(Maintenance, EmptyOrGarbageIndexFilesFindNothingAndRebuildMendsThem) {
   EXPECT_EQ(n, 1);
   db.CloseAllIndexes();
   EXPECT_EQ(Entries('1', "N").size(), 30u);
+}
+
+// Random additions and deletions (references in mixed case, many duplicates) against a model of
+// the live records: FindReference gives the smallest live slot of a reference, freed slots are
+// reused last-freed first, and the database stays sound throughout.
+TEST_F(Maintenance, RandomAddsAndDeletesAgreeWithAModel) {
+  std::mt19937 rng(7);
+  std::map<int32_t, SmithRecord> live;
+  std::vector<int32_t> freed;  // stack of freed slots
+  int32_t next_slot = 1;
+  for (int step = 1; step <= 600; ++step) {
+    if (live.empty() || rng() % 3 != 0) {
+      std::string ref = "r" + std::to_string(rng() % 60);
+      if (rng() % 2) ref = UpperCase(ref);
+      const SmithRecord r = Smith(ref, "N" + std::to_string(rng() % 5), "s" + std::to_string(rng() % 9));
+      const int32_t expected = freed.empty() ? next_slot++ : freed.back();
+      if (!freed.empty()) freed.pop_back();
+      ASSERT_EQ(Add(r), expected) << step;
+      live[expected] = r;
+    } else {
+      auto it = std::next(live.begin(), static_cast<long>(rng() % live.size()));
+      DeleteSmith(db, it->second, it->first);
+      freed.push_back(it->first);
+      live.erase(it);
+    }
+    if (step % 100 == 0) {
+      for (int k = 0; k < 60; ++k) {
+        const std::string ref = "R" + std::to_string(k);
+        int32_t want = 0;
+        for (const auto& [n, r] : live) {
+          if (UpperCase(r.Reference.str()) == ref) {
+            want = n;
+            break;
+          }
+        }
+        int32_t n = -1;
+        EXPECT_EQ(FindReference(db, k % 2 ? ref : "r" + std::to_string(k), n), want != 0) << ref;
+        EXPECT_EQ(n, want) << ref;
+      }
+      db.CloseAllIndexes();
+      ExpectSound();
+    }
+  }
 }
 
 }  // namespace

@@ -151,7 +151,8 @@ TEST_F(ZanbexDb, UsageErrorsGoToStandardErrorWithStatusTwo) {
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
   }
   const char* bad[] = {"KATANA", "KATANA frobnicate", "KATANA find", "KATANA find 9=X",
-                       "KATANA find 1MASA", "KATANA import /nonexistent/missing.csv", "KATANA list extra"};
+                       "KATANA find 1MASA", "KATANA import /nonexistent/missing.csv", "KATANA list extra",
+                       "../KATANA list"};
   for (const char* args : bad) {
     const Result r = Run(args);
     EXPECT_EQ(r.rc, 2) << args;
