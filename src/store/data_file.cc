@@ -44,7 +44,7 @@ void CloseFd(DataFile& f) {
 
 // Whole slots in the open file.
 int32_t CountSlots(const DataFile& f) {
-  struct stat st;
+  struct stat st {};
   if (f.ItemSize == 0 || ::fstat(f.fd, &st) != 0) return 0;
   long long n = static_cast<long long>(st.st_size) / f.ItemSize;
   return n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n);
@@ -211,7 +211,7 @@ void Store::OpenFile(DataFile& f, std::string_view file_name, uint16_t record_si
     StoreOK = false;
     return;
   }
-  struct stat st;
+  struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     IOStatus = S_ISDIR(st.st_mode) ? EISDIR : ErrnoStatus();

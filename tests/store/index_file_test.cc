@@ -205,3 +205,30 @@ TEST_F(IndexFileTest, DestroyingAnOpenIndexWritesItBack) {
 
 }  // namespace
 }  // namespace zanbex
+
+namespace zanbex {
+namespace {
+
+TEST(IndexLifetime, StoreClosesTheIndexesStillOpenOnIt) {
+  testing::TempDir dir;
+  IndexFile ix;  // outlives the first store
+  {
+    Store store;
+    store.MakeIndex(ix, dir.File("A.REF"), 4, false);
+    int32_t ref = 8;
+    std::string key = "KEY";
+    store.AddKey(ix, ref, key);
+  }
+  EXPECT_FALSE(ix.IsOpen());
+  EXPECT_EQ(ix.store, nullptr);
+  Store store;
+  store.OpenIndex(ix, dir.File("A.REF"), 4, false);
+  int32_t ref = 0;
+  std::string key = "KEY";
+  store.FindKey(ix, ref, key);
+  EXPECT_TRUE(store.StoreOK);
+  EXPECT_EQ(ref, 8);
+}
+
+}  // namespace
+}  // namespace zanbex
