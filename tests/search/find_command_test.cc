@@ -13,6 +13,8 @@
 #include "platform/fake_shell.h"
 #include "smithdb/maintenance.h"
 #include "smithdb/smith_database.h"
+#include "platform/bytes.h"
+#include "platform/paths.h"
 #include "view/record_view.h"
 
 namespace zanbex {
@@ -138,6 +140,52 @@ TEST_F(FindCommandTest, DamagedTextIsShownCutToItsCapacityAndAtItsFirstNul) {
   int16_t y = 0;
   ShowSmith(*main_, r, true, y, 0);
   EXPECT_TRUE(Drawn(1, 5, "AB      (KANJI #s     )"));
+}
+
+TEST_F(FindCommandTest, FixheaderInTheSignatureFieldRepairsTheHeaderThenSearches) {
+  for (const char* ref : {"A1", "B1", "C1"}) Add(ref);
+  SmithRecord b;
+  int32_t n = 0;
+  ASSERT_TRUE(FindReference(main_->database(), "B1", n));
+  main_->database().CloseAllIndexes();
+  b.Reference = std::string_view("B1");
+  b.Name1 = std::string_view("MASA");
+  b.Province = std::string_view("SAGAMI");
+  DeleteSmith(main_->database(), b, n);
+  const auto header = [&] {
+    const auto bytes = ReadWholeFile(JoinPath(dir_.string(), "KATANA.ZBD"));
+    EXPECT_TRUE(bytes && bytes->size() >= 14);
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes->data());
+    return std::array<int32_t, 4>{GetI32(p), GetI32(p + 4), GetI32(p + 8), GetU16(p + 12)};
+  };
+  ASSERT_EQ(header()[0], n);  // the deleted slot heads the free chain
+  ASSERT_EQ(header()[1], 1);
+
+  // In an indexed field the text is only a key: nothing is repaired.
+  shell_.onModal("TFindDialog", [](Form& f) {
+    f.setText("Edit8", "FIXHEADER");
+    f.click("FindOKButton");
+  });
+  form().click("Find");
+  EXPECT_EQ(header()[1], 1);
+
+  shell_.onModal("TFindDialog", [](Form& f) {
+    f.click("FindClrBtn");
+    f.setText("Edit10", "FIXHEADER");
+    f.click("FindOKButton");
+  });
+  form().click("Find");
+  EXPECT_EQ(header(), (std::array<int32_t, 4>{-1, 0, 0, 666}));
+  ASSERT_EQ(shell_.messages.size(), 2u);
+  EXPECT_EQ(shell_.messages[1].title, "Find a smith");
+  EXPECT_EQ(shell_.messages[1].text, "No records found.");
+  // The records themselves are untouched: a search without fields still finds both.
+  shell_.onModal("TFindDialog", [](Form& f) {
+    f.click("FindClrBtn");
+    f.click("FindOKButton");
+  });
+  form().click("Find");
+  EXPECT_EQ(main_->state<SearchState>().list.Count(), 2);
 }
 
 }  // namespace
