@@ -188,5 +188,20 @@ TEST_F(FindCommandTest, FixheaderInTheSignatureFieldRepairsTheHeaderThenSearches
   EXPECT_EQ(main_->state<SearchState>().list.Count(), 2);
 }
 
+TEST_F(FindCommandTest, AListThatCannotBeWrittenOrOpenedIsReported) {
+  Add("A1");
+  fs::create_directory(dir_ / "LIST.REC");
+  FindEverything();
+  ASSERT_EQ(shell_.messages.size(), 2u);
+  EXPECT_EQ(shell_.messages[0].kind, MessageKind::Error);
+  EXPECT_EQ(shell_.messages[1].kind, MessageKind::Warning);
+  EXPECT_EQ(shell_.messages[1].title, "Error");
+  EXPECT_EQ(shell_.messages[1].text, "List does not exist");
+  EXPECT_EQ(main_->ViewMode, 6);
+  EXPECT_FALSE(form().enabled("FindNextButton"));
+  EXPECT_FALSE(form().enabled("EditButton"));
+  EXPECT_TRUE(main_->surface().drawn().empty());
+}
+
 }  // namespace
 }  // namespace zanbex
