@@ -1,5 +1,5 @@
 // The Find command and navigation through the main form: entries deleted while listed, a blade
-// database, damaged record text.
+// database, damaged record text, the header repair; the list view entry.
 #include "search/find_command.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +201,47 @@ TEST_F(FindCommandTest, AListThatCannotBeWrittenOrOpenedIsReported) {
   EXPECT_FALSE(form().enabled("FindNextButton"));
   EXPECT_FALSE(form().enabled("EditButton"));
   EXPECT_TRUE(main_->surface().drawn().empty());
+}
+
+TEST_F(FindCommandTest, ListEntriesFollowTheIncludeItems) {
+  SmithRecord r;
+  r.Reference = std::string_view("MAS1");
+  r.Name1 = std::string_view("MASA");
+  r.Name2 = std::string_view("MUNE");
+  r.Kanji1 = std::string_view("2049");
+  r.Kanji2 = std::string_view("1747");
+  r.Sensei = std::string_view("SHI1");
+  r.Era = std::string_view("SHOO(1288-)");
+  r.Province = std::string_view(" SAGAMI ");
+  r.School = std::string_view("SOSHU");
+  r.Misc1 = std::string_view("KOTO");
+  r.Misc2 = std::string_view("JUYO");
+  r.Remarks = std::string_view(std::string(61, 'R') + " second line");
+  form().setEnabled({"TextFileButton", "GeneButton", "OshigataButton", "MapButton"}, true);
+  for (const char* item : {"includeSENSEI", "includeNENGO", "includeMISC", "includeREMARKS"}) {
+    form().setChecked(item, true);
+  }
+  main_->ClearView();
+  int16_t y = 0;
+  DrawListEntry(*main_, r, y);
+  EXPECT_TRUE(Drawn(1, 0, "MAS1   MASAMUNE   (KANJI #s 2049  1747  )"));
+  EXPECT_TRUE(Drawn(1, 20, "SENSEI: SHI1, father: "));
+  EXPECT_TRUE(Drawn(1, 40, "SHOO        (1288-1292), SAGAMI"));
+  EXPECT_TRUE(Drawn(1, 60, "School: SOSHU, [KOTO JUYO ]"));
+  EXPECT_TRUE(Drawn(1, 80, std::string(61, 'R') + " "));
+  EXPECT_TRUE(Drawn(1, 100, "second line"));
+  EXPECT_EQ(y, 120);
+  for (const char* button : {"TextFileButton", "GeneButton", "OshigataButton", "MapButton"}) {
+    EXPECT_FALSE(form().enabled(button)) << button;
+  }
+
+  // Only the name line, 10 pixels below the previous entry.
+  for (const char* item : {"includeSENSEI", "includeNENGO", "includeMISC", "includeREMARKS"}) {
+    form().setChecked(item, false);
+  }
+  DrawListEntry(*main_, r, y);
+  EXPECT_TRUE(Drawn(1, 130, "MAS1   MASAMUNE   (KANJI #s 2049  1747  )"));
+  EXPECT_EQ(y, 150);
 }
 
 }  // namespace
