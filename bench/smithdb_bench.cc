@@ -24,15 +24,15 @@ namespace {
 
 constexpr int kSmiths = 30000;
 
-const char* kProvinces[] = {"YAMASHIRO", "YAMATO", "SETTSU", "BIZEN", "BITCHU", "MINO", "SAGAMI",
-                            "MUSASHI", "ECHIZEN", "KAGA", "ETCHU", "CHIKUZEN", "HIZEN", "SATSUMA",
-                            "BUNGO", "HOKI", "IWAMI", "AKI", "OMI", "ISE", "OWARI", "MUTSU",
-                            "DEWA", "SHINANO", "KAI", "SURUGA", "TOTOMI", "MIKAWA", "HARIMA",
-                            "TAJIMA"};
-const char* kNames[] = {"MASA", "MUNE", "KUNI", "SADA", "TSUNA", "YOSHI", "KANE", "NAGA", "MITSU",
-                        "TADA", "HIRO", "SUKE", "NORI", "TOSHI", "KIYO", "YASU", "SHIGE", "TAKA",
-                        "HIDE", "KAGE", "TOMO", "NOBU", "MORI", "TERU", "HARU", "KATSU", "AKI",
-                        "UJI", "ZANE", "FUSA"};
+const char* kProvinces[] = {"YAMASHIRO", "YAMATO",  "SETTSU",  "BIZEN",  "BITCHU", "MINO",
+                            "SAGAMI",    "MUSASHI", "ECHIZEN", "KAGA",   "ETCHU",  "CHIKUZEN",
+                            "HIZEN",     "SATSUMA", "BUNGO",   "HOKI",   "IWAMI",  "AKI",
+                            "OMI",       "ISE",     "OWARI",   "MUTSU",  "DEWA",   "SHINANO",
+                            "KAI",       "SURUGA",  "TOTOMI",  "MIKAWA", "HARIMA", "TAJIMA"};
+const char* kNames[] = {"MASA",  "MUNE",  "KUNI", "SADA", "TSUNA", "YOSHI", "KANE", "NAGA",
+                        "MITSU", "TADA",  "HIRO", "SUKE", "NORI",  "TOSHI", "KIYO", "YASU",
+                        "SHIGE", "TAKA",  "HIDE", "KAGE", "TOMO",  "NOBU",  "MORI", "TERU",
+                        "HARU",  "KATSU", "AKI",  "UJI",  "ZANE",  "FUSA"};
 
 std::vector<SmithRecord> Generate() {
   std::mt19937 rng(12345);
@@ -123,7 +123,8 @@ class SqliteSide {
     sqlite3_open((dir + "/bench.sqlite").c_str(), &db_);
     Exec("PRAGMA synchronous=OFF");
     std::string create = "CREATE TABLE smiths(id INTEGER PRIMARY KEY, record BLOB";
-    for (std::size_t i = 0; i < kSmithIndexCount; ++i) create += ", k" + std::to_string(i) + " TEXT";
+    for (std::size_t i = 0; i < kSmithIndexCount; ++i)
+      create += ", k" + std::to_string(i) + " TEXT";
     Exec(create + ")");
     for (std::size_t i = 0; i < kSmithIndexCount; ++i) {
       Exec("CREATE INDEX ix" + std::to_string(i) + " ON smiths(k" + std::to_string(i) + ")");

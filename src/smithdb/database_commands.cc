@@ -45,8 +45,10 @@ void OpenDatabaseClick(MainForm& main) {
     // A relative choice is taken in the program directory, as the dialog starts there.
     std::string directory = slash == std::string::npos ? "" : path.substr(0, slash);
     if (directory.empty() && slash != std::string::npos) directory = "/";
-    if (directory.empty()) directory = main.ProgramDirectory();
-    else if (directory[0] != '/') directory = JoinPath(main.ProgramDirectory(), directory);
+    if (directory.empty())
+      directory = main.ProgramDirectory();
+    else if (directory[0] != '/')
+      directory = JoinPath(main.ProgramDirectory(), directory);
     main.DisableRecordButtons();
     main.database().CloseDatabase();
     main.ClearView();

@@ -120,21 +120,26 @@ int Tool::Run(const std::vector<std::string>& args) {
       rest.push_back(a);
     }
   }
-  if (rest.size() < 2) return Fail(kDbToolUsage, "usage: zanbex-db [--dir DIR] NAME COMMAND ... (see --help)");
+  if (rest.size() < 2)
+    return Fail(kDbToolUsage, "usage: zanbex-db [--dir DIR] NAME COMMAND ... (see --help)");
   const std::string name = Utf8ToCp1252(rest[0]);
   const std::string command = rest[1];
   const std::vector<std::string> params(rest.begin() + 2, rest.end());
 
-  static const std::set<std::string> kCommands{"info", "check", "list",  "find",
+  static const std::set<std::string> kCommands{"info",   "check",  "list",    "find",
                                                "import", "delete", "rebuild", "export"};
-  if (!kCommands.contains(command)) return Fail(kDbToolUsage, "unknown command " + command + " (see --help)");
-  auto count_ok = [&](std::size_t min, std::size_t max) { return params.size() >= min && params.size() <= max; };
+  if (!kCommands.contains(command))
+    return Fail(kDbToolUsage, "unknown command " + command + " (see --help)");
+  auto count_ok = [&](std::size_t min, std::size_t max) {
+    return params.size() >= min && params.size() <= max;
+  };
   const bool counts = command == "find"     ? count_ok(1, 2)
                       : command == "import" ? count_ok(1, 1)
                       : command == "delete" ? count_ok(1, SIZE_MAX)
                       : command == "export" ? count_ok(0, 1)
                                             : count_ok(0, 0);
-  if (!counts) return Fail(kDbToolUsage, "wrong number of arguments for " + command + " (see --help)");
+  if (!counts)
+    return Fail(kDbToolUsage, "wrong number of arguments for " + command + " (see --help)");
   if (name.empty()) return Fail(kDbToolUsage, "the database name is empty");
   if (name.find_first_of("/\\") != std::string::npos) {
     return Fail(kDbToolUsage, "the database name is a name, not a path (use --dir)");
@@ -243,12 +248,13 @@ int Tool::Find(const std::vector<std::string>& conditions) {
   std::vector<std::vector<int32_t>> hits;
   for (const std::string& c : conditions) {
     const auto eq = c.find('=');
-    if (eq != 1) return Fail(kDbToolUsage, "a condition is CODE=KEY with a one-character code: " + c);
+    if (eq != 1)
+      return Fail(kDbToolUsage, "a condition is CODE=KEY with a one-character code: " + c);
     const IndexId id = UpCase(c[0]);
     const SmithIndexDesc* desc = FindSmithIndex(id);
     if (desc == nullptr) return Fail(kDbToolUsage, std::string("no index has the code ") + c[0]);
-    const std::string key = MakeKey(Utf8ToCp1252(c.substr(2)), false, desc->key_count)
-                                .substr(0, desc->key_length);
+    const std::string key =
+        MakeKey(Utf8ToCp1252(c.substr(2)), false, desc->key_count).substr(0, desc->key_length);
     hits.push_back(Lookup(id, key));
   }
   std::set<int32_t> second;
@@ -267,7 +273,8 @@ int Tool::Import(const std::string& file) {
   CsvRecord row;
   if (!reader.Next(row)) return Fail(kDbToolUsage, file + ": no header row");
   if (!row.error.empty()) {
-    return Fail(kDbToolUsage, file + ":" + std::to_string(row.line) + ": malformed header: " + row.error);
+    return Fail(kDbToolUsage,
+                file + ":" + std::to_string(row.line) + ": malformed header: " + row.error);
   }
   std::vector<std::optional<SmithField>> columns;
   std::set<SmithField> seen;
@@ -307,8 +314,7 @@ int Tool::Import(const std::string& file) {
       std::string value = Utf8ToCp1252(row.fields[i]);
       const std::size_t cap = DialogCapacity(f);
       if (value.size() > cap) {
-        err_ << "zanbex-db: " << where << Describe(f).name << " cut to " << cap
-             << " characters\n";
+        err_ << "zanbex-db: " << where << Describe(f).name << " cut to " << cap << " characters\n";
         value.resize(cap);
       }
       if (!(db_->BladeDatabase() && IsMisc(f))) TrimText(value);

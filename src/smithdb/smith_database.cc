@@ -160,7 +160,8 @@ bool SmithDatabase::OpenDatabase(bool& converted) {
     log_.Line("Creating " + path);
     store_.MakeFile(*smith_file_, path, kRecordSize);
     ok = store_.StoreOK;
-    if (!ok) log_.Line("cannot create " + path + " (status " + std::to_string(store_.IOStatus) + ")");
+    if (!ok)
+      log_.Line("cannot create " + path + " (status " + std::to_string(store_.IOStatus) + ")");
   } else if (size == kRecordSize) {
     store_.OpenFile(*smith_file_, path, kRecordSize, true, scratch);
     ok = store_.StoreOK;

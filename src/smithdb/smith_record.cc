@@ -7,10 +7,22 @@
 namespace zanbex {
 
 const std::array<FieldDesc, kSmithFieldCount> kSmithFields{{
-    {"Reference", 4, 8},   {"Name1", 13, 7},      {"Name2", 21, 7},    {"Name3", 29, 7},
-    {"Kanji1", 37, 4},     {"Kanji2", 42, 4},     {"Kanji3", 47, 4},   {"Sensei", 52, 8},
-    {"Father", 61, 8},     {"Era", 70, 12},       {"Province", 83, 18}, {"School", 102, 18},
-    {"Misc1", 121, 10},    {"Misc2", 132, 10},    {"Misc3", 143, 10},  {"Signatures", 154, 255},
+    {"Reference", 4, 8},
+    {"Name1", 13, 7},
+    {"Name2", 21, 7},
+    {"Name3", 29, 7},
+    {"Kanji1", 37, 4},
+    {"Kanji2", 42, 4},
+    {"Kanji3", 47, 4},
+    {"Sensei", 52, 8},
+    {"Father", 61, 8},
+    {"Era", 70, 12},
+    {"Province", 83, 18},
+    {"School", 102, 18},
+    {"Misc1", 121, 10},
+    {"Misc2", 132, 10},
+    {"Misc3", 143, 10},
+    {"Signatures", 154, 255},
     {"Remarks", 410, 255},
 }};
 
@@ -28,7 +40,9 @@ const std::array<FieldDesc, kLegacyFieldCount> kLegacyFields{{
     {"Remarks", 247, 79},
 }};
 
-const FieldDesc& Describe(SmithField field) { return kSmithFields[static_cast<std::size_t>(field)]; }
+const FieldDesc& Describe(SmithField field) {
+  return kSmithFields[static_cast<std::size_t>(field)];
+}
 
 std::optional<SmithField> SmithFieldByName(std::string_view name) {
   for (std::size_t i = 0; i < kSmithFields.size(); ++i) {
@@ -105,12 +119,14 @@ std::size_t SmithRecord::length(SmithField field) const {
 void SmithRecord::Encode(std::span<uint8_t, kSize> out) const {
   std::fill(out.begin(), out.end(), 0);
   PutI32(out.data(), Link);
-  ForEachSmithField(*this, [&](SmithField f, const auto& s) { s.encode(out.data() + Describe(f).offset); });
+  ForEachSmithField(
+      *this, [&](SmithField f, const auto& s) { s.encode(out.data() + Describe(f).offset); });
 }
 
 void SmithRecord::Decode(std::span<const uint8_t, kSize> in) {
   Link = GetI32(in.data());
-  ForEachSmithField(*this, [&](SmithField f, auto& s) { s.decode(in.data() + Describe(f).offset); });
+  ForEachSmithField(*this,
+                    [&](SmithField f, auto& s) { s.decode(in.data() + Describe(f).offset); });
 }
 
 std::array<uint8_t, SmithRecord::kSize> SmithRecord::Encoded() const {
@@ -127,7 +143,8 @@ SmithRecord SmithRecord::FromBytes(std::span<const uint8_t, kSize> in) {
 
 bool SmithRecord::operator==(const SmithRecord& other) const {
   bool same = Link == other.Link;
-  ForEachSmithField(*this, [&](SmithField f, const auto& s) { same = same && s.str() == other.text(f); });
+  ForEachSmithField(*this,
+                    [&](SmithField f, const auto& s) { same = same && s.str() == other.text(f); });
   return same;
 }
 

@@ -22,10 +22,8 @@ TEST(Csv, WriterQuotesOnlyWhatNeedsIt) {
 }
 
 TEST(Csv, ReaderRoundTripsWhatTheWriterWrites) {
-  const std::vector<Fields> rows = {{"Reference", "Remarks"},
-                                    {"A,1", "\"quoted\"\r\nnext line"},
-                                    {"", ""},
-                                    {"\xC3\xA9", "end"}};
+  const std::vector<Fields> rows = {
+      {"Reference", "Remarks"}, {"A,1", "\"quoted\"\r\nnext line"}, {"", ""}, {"\xC3\xA9", "end"}};
   std::string text;
   for (const auto& r : rows) text += CsvRow(r);
   const auto back = ReadAll(text);

@@ -188,7 +188,8 @@ TEST_F(Maintenance, RandomAddsAndDeletesAgreeWithAModel) {
     if (live.empty() || rng() % 3 != 0) {
       std::string ref = "r" + std::to_string(rng() % 60);
       if (rng() % 2) ref = UpperCase(ref);
-      const SmithRecord r = Smith(ref, "N" + std::to_string(rng() % 5), "s" + std::to_string(rng() % 9));
+      const SmithRecord r =
+          Smith(ref, "N" + std::to_string(rng() % 5), "s" + std::to_string(rng() % 9));
       const int32_t expected = freed.empty() ? next_slot++ : freed.back();
       if (!freed.empty()) freed.pop_back();
       ASSERT_EQ(Add(r), expected) << step;

@@ -34,8 +34,10 @@ std::vector<std::vector<std::string>> TsvRows(const std::string& path) {
     }
     std::vector<std::string> cells(1);
     for (char c : line) {
-      if (c == '\t') cells.emplace_back();
-      else cells.back() += c;
+      if (c == '\t')
+        cells.emplace_back();
+      else
+        cells.back() += c;
     }
     rows.push_back(cells);
   }
@@ -48,7 +50,8 @@ TEST_P(SampleDatabase, IsSoundAndHoldsTheRowsOfItsTable) {
   const std::string name = GetParam();
   const char* share = std::getenv("ZANBEX_SHARE");
   const std::string tsv = std::string(ZANBEX_SOURCE_DIR) + "/data/smiths/" + name + ".tsv";
-  if (share == nullptr || !fs::exists(std::string(share) + "/" + name + ".ZBD") || !fs::exists(tsv)) {
+  if (share == nullptr || !fs::exists(std::string(share) + "/" + name + ".ZBD") ||
+      !fs::exists(tsv)) {
     GTEST_SKIP() << name << " is not built";
   }
   // A copy: opening rewrites the header and the log.
@@ -100,7 +103,8 @@ TEST(SampleDatabaseBuilder, ABadRowStopsTheBuildNamingItsLine) {
   const Case cases[] = {
       {good + "# note\nX1\tONLY\n", ":4: 2 columns, expected 17"},
       {good + "X2\tA\tB\t\tAB\t\t\t\t\t\t\t\t\t\t\t\t\n", ":3: Kanji1: \"AB\" is not one JIS"},
-      {"X3\tCAF\xC5\x8C\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\n", ":2: Name1: text without a Windows-1252 form"},
+      {"X3\tCAF\xC5\x8C\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\n",
+       ":2: Name1: text without a Windows-1252 form"},
   };
   for (const Case& c : cases) {
     WriteBytes(dir.file("KATANA.tsv"), header + c.body);
@@ -122,7 +126,8 @@ TEST(SampleDatabaseBuilder, StoresFieldsAsTheEditDialogDoes) {
       "  Z\t\tKotetsu[\xE8\x99\x8E\xE5\xBE\xB9] saku\t remark \n";
   WriteBytes(dir.file("BTEST.tsv"),
              "Reference\tName1\tName2\tName3\tKanji1\tKanji2\tKanji3\tSensei\tFather\tEra\t"
-             "Province\tSchool\tMisc1\tMisc2\tMisc3\tSignatures\tRemarks\n" + row);
+             "Province\tSchool\tMisc1\tMisc2\tMisc3\tSignatures\tRemarks\n" +
+                 row);
   const std::string cmd = std::string("'") + ZANBEX_SAMPLEDB_PROGRAM + "' --name BTEST --tsv '" +
                           dir.file("BTEST.tsv") + "' --out '" + dir.path() + "' >/dev/null";
   ASSERT_EQ(std::system(cmd.c_str()), 0);

@@ -68,7 +68,7 @@ TEST(SmithDatabaseOpening, MissingDatabaseIsCreatedEmptyAndLogged) {
   EXPECT_EQ(std::filesystem::file_size(f.dir.file("KATANA.ZBD")), 666u);
   EXPECT_EQ(f.db.LogFilePath(), f.dir.file("KATANA.LOG"));
   EXPECT_EQ(f.Log(), (std::vector<std::string>{"Opening...", "rec_size 0",
-                                                "Creating " + f.dir.file("KATANA.ZBD")}));
+                                               "Creating " + f.dir.file("KATANA.ZBD")}));
   // Index files appear on first use only.
   EXPECT_FALSE(std::filesystem::exists(f.dir.file("KATANA.REF")));
   f.db.OpenSmithIndex('0');

@@ -31,12 +31,15 @@ TEST(SmithRecordLayout, EncodesEachFieldAtItsHandComputedOffset) {
     std::size_t capacity;
   };
   const Case cases[] = {
-      {SmithField::Reference, 4, 8},    {SmithField::Name1, 13, 7},     {SmithField::Name2, 21, 7},
-      {SmithField::Name3, 29, 7},       {SmithField::Kanji1, 37, 4},    {SmithField::Kanji2, 42, 4},
-      {SmithField::Kanji3, 47, 4},      {SmithField::Sensei, 52, 8},    {SmithField::Father, 61, 8},
-      {SmithField::Era, 70, 12},        {SmithField::Province, 83, 18}, {SmithField::School, 102, 18},
-      {SmithField::Misc1, 121, 10},     {SmithField::Misc2, 132, 10},   {SmithField::Misc3, 143, 10},
-      {SmithField::Signatures, 154, 255}, {SmithField::Remarks, 410, 255},
+      {SmithField::Reference, 4, 8},   {SmithField::Name1, 13, 7},
+      {SmithField::Name2, 21, 7},      {SmithField::Name3, 29, 7},
+      {SmithField::Kanji1, 37, 4},     {SmithField::Kanji2, 42, 4},
+      {SmithField::Kanji3, 47, 4},     {SmithField::Sensei, 52, 8},
+      {SmithField::Father, 61, 8},     {SmithField::Era, 70, 12},
+      {SmithField::Province, 83, 18},  {SmithField::School, 102, 18},
+      {SmithField::Misc1, 121, 10},    {SmithField::Misc2, 132, 10},
+      {SmithField::Misc3, 143, 10},    {SmithField::Signatures, 154, 255},
+      {SmithField::Remarks, 410, 255},
   };
   for (const Case& c : cases) {
     SmithRecord r;

@@ -53,9 +53,9 @@ std::string Smiths(int first, int count) {
   csv << "Reference,Name1,Name2,Kanji1,Sensei,Father,Era,Province,School,Misc1,Signatures,"
          "Remarks\r\n";
   for (int i = first; i < first + count; ++i) {
-    csv << (i % 10 == 0 ? "r" : "R") << i << "," << names[i % 7] << "," << names[(i / 7) % 7]
-        << "," << (i % 13) << ",R" << (i / 3) << ",R" << (i / 2) << ",KAMAKURA,"
-        << provinces[i % 5] << ",SOSHU," << (i % 4 == 0 ? "" : "JUYO") << ","
+    csv << (i % 10 == 0 ? "r" : "R") << i << "," << names[i % 7] << "," << names[(i / 7) % 7] << ","
+        << (i % 13) << ",R" << (i / 3) << ",R" << (i / 2) << ",KAMAKURA," << provinces[i % 5]
+        << ",SOSHU," << (i % 4 == 0 ? "" : "JUYO") << ","
         << "\"Mei, \"\"" << i << "\"\"\",\"Line one\r\ncaf\xC3\xA9 " << i << "\"\r\n";
   }
   return csv.str();
@@ -87,9 +87,9 @@ TEST_F(ZanbexDb, ImportDeleteAddStaySoundAndRebuildChangesNoAnswer) {
   EXPECT_NE(list.find("\n3\tr1100\t"), std::string::npos);
   EXPECT_NE(list.find("\n320\tr1120\t"), std::string::npos);
 
-  const char* queries[] = {"find 7=BIZEN",         "find 7=yamas 1=MASA", "find 0=r1010",
-                           "find 0=R1010",         "find 3=",             "find B=juyo 5=R50",
-                           "find E=R100",          "find 2=MUNE",         "list"};
+  const char* queries[] = {"find 7=BIZEN", "find 7=yamas 1=MASA", "find 0=r1010", "find 0=R1010",
+                           "find 3=",      "find B=juyo 5=R50",   "find E=R100",  "find 2=MUNE",
+                           "list"};
   std::vector<std::string> before;
   for (const char* q : queries) {
     r = Run(std::string("KATANA ") + q);
@@ -146,12 +146,17 @@ TEST_F(ZanbexDb, ImportRejectsMalformedRowsAndReportsCuts) {
 TEST_F(ZanbexDb, UsageErrorsGoToStandardErrorWithStatusTwo) {
   const Result help = Run("--help");
   EXPECT_EQ(help.rc, 0);
-  for (const char* word : {"info", "check", "list", "find", "import", "delete", "rebuild",
-                           "export", "--dir"}) {
+  for (const char* word :
+       {"info", "check", "list", "find", "import", "delete", "rebuild", "export", "--dir"}) {
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
   }
-  const char* bad[] = {"KATANA", "KATANA frobnicate", "KATANA find", "KATANA find 9=X",
-                       "KATANA find 1MASA", "KATANA import /nonexistent/missing.csv", "KATANA list extra",
+  const char* bad[] = {"KATANA",
+                       "KATANA frobnicate",
+                       "KATANA find",
+                       "KATANA find 9=X",
+                       "KATANA find 1MASA",
+                       "KATANA import /nonexistent/missing.csv",
+                       "KATANA list extra",
                        "../KATANA list"};
   for (const char* args : bad) {
     const Result r = Run(args);

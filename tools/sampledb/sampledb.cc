@@ -60,7 +60,11 @@ std::vector<std::string> Characters(std::string_view text) {
   std::vector<std::string> out;
   for (std::size_t i = 0; i < text.size();) {
     const auto b = static_cast<unsigned char>(text[i]);
-    const std::size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
+    const std::size_t len = b < 0x80         ? 1
+                            : (b >> 5) == 6  ? 2
+                            : (b >> 4) == 14 ? 3
+                            : (b >> 3) == 30 ? 4
+                                             : 1;
     out.emplace_back(text.substr(i, len));
     i += len;
   }
@@ -238,10 +242,14 @@ int main(int argc, char** argv) {
   std::string name, tsv, out, log_dir;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i];
-    if (a == "--name") name = argv[i + 1];
-    else if (a == "--tsv") tsv = argv[i + 1];
-    else if (a == "--out") out = argv[i + 1];
-    else if (a == "--log-dir") log_dir = argv[i + 1];
+    if (a == "--name")
+      name = argv[i + 1];
+    else if (a == "--tsv")
+      tsv = argv[i + 1];
+    else if (a == "--out")
+      out = argv[i + 1];
+    else if (a == "--log-dir")
+      log_dir = argv[i + 1];
   }
   if (name.empty() || tsv.empty() || out.empty()) {
     std::cerr << "usage: zanbex-sampledb --name NAME --tsv FILE.tsv --out DIR [--log-dir DIR]\n";
