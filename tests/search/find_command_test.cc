@@ -10,11 +10,11 @@
 
 #include "app/main_form.h"
 #include "forms/form.h"
+#include "platform/bytes.h"
 #include "platform/fake_shell.h"
+#include "platform/paths.h"
 #include "smithdb/maintenance.h"
 #include "smithdb/smith_database.h"
-#include "platform/bytes.h"
-#include "platform/paths.h"
 #include "view/record_view.h"
 
 namespace zanbex {
