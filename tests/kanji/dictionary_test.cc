@@ -1,6 +1,7 @@
 #include "kanji/dictionary.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -15,17 +16,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A temporary program directory, removed afterwards.
+// A fresh temporary program directory of its own (several test runs share the temporary
+// directory at once), removed afterwards.
 class TempDir {
  public:
   TempDir() {
-    path_ =
-        fs::path(testing::TempDir()) /
-        std::string("kanji_").append(testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(path_);
-    fs::create_directories(path_);
+    std::string tmpl = (fs::temp_directory_path() / "zanbex-kanji-XXXXXX").string();
+    if (mkdtemp(tmpl.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed for " << tmpl;
+    path_ = tmpl;
   }
-  ~TempDir() { fs::remove_all(path_); }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
   std::string str() const { return path_.string(); }
   std::string file(const std::string& name) const { return (path_ / name).string(); }
 

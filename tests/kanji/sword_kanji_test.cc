@@ -1,6 +1,7 @@
 #include "kanji/sword_kanji.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 
@@ -52,8 +53,10 @@ TEST(SwordKanjiTest, ParsesLinesAsTheListReaderDoes) {
 }
 
 TEST(SwordKanjiTest, ReadsTheFileLineByLine) {
-  const std::string path =
-      (std::filesystem::path(testing::TempDir()) / "SWORDKANJI_TEST.DAT").string();
+  // A directory of this run's own: other test runs use the temporary directory at once.
+  std::string dir = (std::filesystem::temp_directory_path() / "zanbex-nkanji-XXXXXX").string();
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  const std::string path = dir + "/NKANJI.DAT";
   ASSERT_TRUE(
       WriteWholeFile(path, "1234 KANE 8\r\n\n" + std::string(100, '7') + " X 1\n55 masa 5"));
   TextFile f;
@@ -76,7 +79,7 @@ TEST(SwordKanjiTest, ReadsTheFileLineByLine) {
   EXPECT_EQ(n, 1234);
   TextFile closed;
   EXPECT_FALSE(ReadSwordKanjiLine(closed, n, r, s));
-  std::filesystem::remove(path);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

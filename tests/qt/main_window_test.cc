@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -37,16 +38,16 @@ class AnsweringShell : public QtShell {
   }
   ModalResult showModal(Form& form) override {
     shown.push_back(std::string(form.className()));
-    return ModalResult::Ok;
+    return realDialogs ? QtShell::showModal(form) : ModalResult::Ok;
   }
+  bool realDialogs = false;
   std::vector<std::string> messages;
   std::vector<std::string> shown;
 };
 
 struct Program {
-  Program() {
-    PrepareProgramDirectory(dir.path().toStdString(), InstallSet::ReferenceData,
-                            InstalledShareDirectories());
+  explicit Program(InstallSet files = InstallSet::ReferenceData) {
+    PrepareProgramDirectory(dir.path().toStdString(), files, InstalledShareDirectories());
     QDir::setCurrent(dir.path());
     main = std::make_unique<MainForm>(shell, dir.path().toStdString());
     main->SetPixelsPerInch(96);
@@ -190,6 +191,31 @@ class MainWindowTest : public QObject {
     QCOMPARE(control, std::string("MultiImage1"));
     QCOMPARE(pressed.x, 30);
     QCOMPARE(pressed.y, 40);
+  }
+
+  void smithFoundThroughTheFindDialogIsShown() {
+    Program p(InstallSet::Everything);  // with the sample databases
+    p.shell.realDialogs = true;
+    QTimer::singleShot(0, [] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      QVERIFY(dialog);
+      QTest::keyClicks(dialog->findChild<QLineEdit*>("Edit1"), "mun1");
+      QTest::mouseClick(dialog->findChild<QPushButton*>("FindOKButton"), Qt::LeftButton);
+    });
+    p.window->widgets().action("Find")->trigger();
+    QCOMPARE(p.shell.shown, std::vector<std::string>{"TFindDialog"});
+    QVERIFY2(p.shell.messages.empty(), p.shell.messages.empty() ? "" : p.shell.messages[0].c_str());
+    // The record is drawn on the surface, and the window shows exactly those pixels.
+    const QImage shown = p.window->imageView()->picture();
+    QCOMPARE(shown, ToQImage(p.main->surface().image()));
+    bool drawn = false;
+    for (int y = 0; y < shown.height() && !drawn; ++y) {
+      for (int x = 0; x < shown.width() && !drawn; ++x) {
+        drawn = shown.pixel(x, y) != qRgb(255, 255, 255);
+      }
+    }
+    QVERIFY(drawn);
+    QVERIFY(p.window->widgets().widget("EditButton")->isEnabled());
   }
 
   void surfaceDrawnByACommandIsShown() {

@@ -2,6 +2,7 @@
 
 #include <Magick++.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 
@@ -161,8 +162,10 @@ TEST(SurfaceTest, PngKeepsEveryPixel) {
   s.SetPixel(60, 32, kRed);
   s.SetPixel(30, 16, Rgb{10, 200, 30});
   s.TextOut(2, 10, "Zanbex");
-  const std::string path =
-      (std::filesystem::path(testing::TempDir()) / "surface_test.png").string();
+  // A directory of this run's own: other test runs use the temporary directory at once.
+  std::string dir = (std::filesystem::temp_directory_path() / "zanbex-surface-XXXXXX").string();
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  const std::string path = dir + "/SURFACE.PNG";
   ASSERT_TRUE(s.SavePng(path));
   Magick::Image back(path);
   ASSERT_EQ(back.columns(), 61u);
@@ -173,6 +176,7 @@ TEST(SurfaceTest, PngKeepsEveryPixel) {
   std::filesystem::remove(path);
   EXPECT_FALSE(WritePng(s.image(), "/nonexistent-dir/x/y.png"));
   EXPECT_FALSE(WritePng(RgbImage(), path));
+  std::filesystem::remove_all(dir);
 }
 
 TEST(SurfaceTest, MovedSurfaceKeepsItsContent) {
