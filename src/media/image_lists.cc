@@ -25,6 +25,12 @@ std::string FileStem(const SmithRecord& record) {
   return PictureName(reference);
 }
 
+bool HasFileExtension(std::string_view path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  return name.find('.') != std::string_view::npos;
+}
+
 void FindImageFile(std::string& path) {
   for (const char* extension : {".BMP", ".JPG", ".TIF", ".GIF", ".PCX", ".PNG"}) {
     const std::string candidate = path + extension;
@@ -100,7 +106,7 @@ void SetDefaultMapName(MainForm& main, const SmithRecord& record) {
 void ShowImageFile(MainForm& main, std::string_view name) {
   std::string path(name.substr(0, 80));
   BusyCursor busy(main.shell());
-  if (path.find('.') == std::string::npos) FindImageFile(path);
+  if (!HasFileExtension(path)) FindImageFile(path);
   main.SetCaption("Zanbex file " + path);
   std::string error;
   auto picture = LoadPicture(path, &error);
