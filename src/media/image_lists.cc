@@ -41,8 +41,8 @@ void FindImageFile(std::string& path) {
   }
 }
 
-bool LookUpImageList(const std::string& file, std::string_view firstKey,
-                     std::string_view secondKey, std::string& pictureName) {
+bool LookUpImageList(const std::string& file, std::string_view firstKey, std::string_view secondKey,
+                     std::string& pictureName) {
   auto keyOf = [](std::string_view key) {
     std::string k = Trimmed(UpperCase(key));
     return Trimmed(k.substr(0, 15));
@@ -75,8 +75,9 @@ void FillOshigataFileList(MainForm& main, const SmithRecord& record) {
     const std::size_t dot = name.rfind('.');
     if (dot == std::string::npos || dot == 0) continue;
     const std::string base = UpperCase(name.substr(0, dot));
-    const bool oneLetterMore = base.size() == stem.size() + 1 && base.compare(0, stem.size(), stem) == 0 &&
-                               base.back() >= 'A' && base.back() <= 'Z';
+    const bool oneLetterMore = base.size() == stem.size() + 1 &&
+                               base.compare(0, stem.size(), stem) == 0 && base.back() >= 'A' &&
+                               base.back() <= 'Z';
     if (base == stem || oneLetterMore) files.push_back(name);
   }
   form.setItems("oshi_files", files);

@@ -31,8 +31,8 @@ void FindImageFile(std::string& path);
 
 // Looks the keys up in an image list file (read afresh): true and the picture name of the
 // first line whose key equals either key ("X": no picture), else false.
-bool LookUpImageList(const std::string& file, std::string_view firstKey,
-                     std::string_view secondKey, std::string& pictureName);
+bool LookUpImageList(const std::string& file, std::string_view firstKey, std::string_view secondKey,
+                     std::string& pictureName);
 
 // Fills the oshigata file list with the smith's picture and text files and sets the Oshigata
 // button.
