@@ -10,11 +10,11 @@
 
 #include "app/main_form.h"
 #include "forms/form.h"
+#include "platform/bytes.h"
 #include "platform/fake_shell.h"
+#include "platform/paths.h"
 #include "smithdb/maintenance.h"
 #include "smithdb/smith_database.h"
-#include "platform/bytes.h"
-#include "platform/paths.h"
 #include "view/record_view.h"
 
 namespace zanbex {
@@ -242,6 +242,45 @@ TEST_F(FindCommandTest, ListEntriesFollowTheIncludeItems) {
   DrawListEntry(*main_, r, y);
   EXPECT_TRUE(Drawn(1, 130, "MAS1   MASAMUNE   (KANJI #s 2049  1747  )"));
   EXPECT_EQ(y, 150);
+}
+
+TEST_F(FindCommandTest, BesideAPictureTheRecordViewIsNarrower) {
+  SmithRecord r;
+  r.Reference = std::string_view("MAS1");
+  r.Name1 = std::string_view("MASA");
+  r.Name2 = std::string_view("MUNE");
+  r.Kanji1 = std::string_view("2049");
+  r.Sensei = std::string_view("SHI1");
+  r.Father = std::string_view("YUK3");
+  // 36 characters and a blank end the first line; 40 without a blank end the second.
+  r.Signatures = std::string_view(std::string(36, 'S') + " " + std::string(45, 'T'));
+  r.Remarks = std::string_view("Short");
+  main_->ClearView();
+  int16_t y = 0;
+  ShowSmith(*main_, r, true, y, 200);
+  EXPECT_TRUE(Drawn(201, 5, "MAS1   MASAMUNE"));
+  EXPECT_TRUE(Drawn(201, 25, "SENSEI: SHI1"));
+  EXPECT_TRUE(Drawn(201, 125, "Signature examples:"));
+  EXPECT_TRUE(Drawn(201, 145, std::string(36, 'S') + " "));
+  EXPECT_TRUE(Drawn(201, 165, std::string(40, 'T')));
+  EXPECT_TRUE(Drawn(201, 185, std::string(5, 'T')));
+  EXPECT_TRUE(Drawn(201, 205, "Remarks:"));
+  EXPECT_TRUE(Drawn(201, 225, "Short"));
+  for (const auto& item : main_->surface().drawn()) {
+    EXPECT_NE(item.kind, DrawnItem::Kind::Line) << item.Describe();
+  }
+  EXPECT_TRUE(form().enabled("TextFileButton"));
+  EXPECT_TRUE(form().enabled("GeneButton"));
+
+  // The normal view draws its rule below the text, and y ends on it.
+  main_->ClearView();
+  ShowSmith(*main_, r, true, y, 0);
+  EXPECT_TRUE(Drawn(1, 145, std::string(36, 'S') + " " + std::string(28, 'T')));
+  bool rule = false;
+  for (const auto& item : main_->surface().drawn()) {
+    if (item.kind == DrawnItem::Kind::Line) rule = item.x == 1 && item.y == y && item.x2 == 500;
+  }
+  EXPECT_TRUE(rule);
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <random>
 #include <set>
@@ -30,10 +30,10 @@ struct CodeInfo {
   int keyLength;
 };
 const CodeInfo kCodes[] = {
-    {'0', SmithField::Reference, 8}, {'1', SmithField::Name1, 5},   {'2', SmithField::Name2, 5},
-    {'3', SmithField::Kanji1, 4},    {'4', SmithField::Kanji2, 4},  {'5', SmithField::Sensei, 8},
+    {'0', SmithField::Reference, 8}, {'1', SmithField::Name1, 5},    {'2', SmithField::Name2, 5},
+    {'3', SmithField::Kanji1, 4},    {'4', SmithField::Kanji2, 4},   {'5', SmithField::Sensei, 8},
     {'6', SmithField::Era, 5},       {'7', SmithField::Province, 5}, {'8', SmithField::School, 5},
-    {'B', SmithField::Misc1, 5},     {'C', SmithField::Misc2, 5},   {'D', SmithField::Misc3, 5},
+    {'B', SmithField::Misc1, 5},     {'C', SmithField::Misc2, 5},    {'D', SmithField::Misc3, 5},
     {'E', SmithField::Father, 8},
 };
 const CodeInfo* InfoOf(SearchCode code) {
@@ -128,7 +128,8 @@ const T& Pick(std::mt19937& rng, const std::vector<T>& v) {
   return v[std::uniform_int_distribution<std::size_t>(0, v.size() - 1)(rng)];
 }
 
-const std::vector<std::string> kRefs = {"MAS1", "MAS2", "KUN1", "KUN12", "SAD1", "K1", "KA1", "ab1"};
+const std::vector<std::string> kRefs = {"MAS1", "MAS2", "KUN1", "KUN12",
+                                        "SAD1", "K1",   "KA1",  "ab1"};
 const std::vector<std::string> kNames = {"MASA", "MASAM", "MASAMU", "KUNI", "SADA", "", "kuni"};
 const std::vector<std::string> kKanji = {"1", "12", "1234", "", "77"};
 const std::vector<std::string> kEras = {"SHOO", "SHOO(1288-)", "KAGEN", "GENROKU", "", "KOWA"};
@@ -216,8 +217,10 @@ TEST(SmithSearch, MatchesABruteForceOracle) {
     // Stale entries: index entries that point at a free slot or at a record of another key.
     for (int i = 0; i < 6; ++i) {
       const CodeInfo& c = kCodes[std::uniform_int_distribution<std::size_t>(0, 12)(rng)];
-      std::string key = Upper(RandomFieldText(rng, c.code)).substr(0, static_cast<std::size_t>(c.keyLength));
-      int32_t ref = std::uniform_int_distribution<int32_t>(1, store.FileLen(db.SmithFile()) - 1)(rng);
+      std::string key =
+          Upper(RandomFieldText(rng, c.code)).substr(0, static_cast<std::size_t>(c.keyLength));
+      int32_t ref =
+          std::uniform_int_distribution<int32_t>(1, store.FileLen(db.SmithFile()) - 1)(rng);
       db.OpenSmithIndex(c.code);
       std::string k = key;
       int32_t r = ref;
