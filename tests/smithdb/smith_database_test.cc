@@ -132,6 +132,28 @@ TEST(SmithDatabaseOpening, AForgottenDatabaseCreatesNoIndexFiles) {
   EXPECT_FALSE(std::filesystem::exists("KATANA.REF"));
 }
 
+// A rebuild with no open database touches no file: neither the indexes beside a data file that
+// failed to open nor, after a deletion, the files of that name in the working directory.
+TEST(SmithDatabaseOpening, RebuildWithoutAnOpenDatabaseDeletesNoIndexFiles) {
+  Fixture f;
+  WriteBytes(f.dir.file("KATANA.ZBD"), std::string(20, '\x05'));  // record size 1285
+  WriteBytes(f.dir.file("KATANA.REF"), "kept");
+  EXPECT_FALSE(f.Select("KATANA"));
+  RebuildIndexes(f.db);
+  EXPECT_EQ(ReadBytes(f.dir.file("KATANA.REF")), "kept");
+
+  TempDir elsewhere;
+  WriteBytes(elsewhere.file("OTHER.REF"), "kept");
+  Fixture g;
+  ASSERT_TRUE(g.Select("OTHER"));
+  g.db.ForgetDatabase();
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(elsewhere.path());
+  RebuildIndexes(g.db);
+  std::filesystem::current_path(cwd);
+  EXPECT_EQ(ReadBytes(elsewhere.file("OTHER.REF")), "kept");
+}
+
 TEST(SmithDatabaseOpening, FindsFilesWhateverTheCaseOfTheirNames) {
   Fixture f;
   {
