@@ -22,7 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string path = "/tmp/zanbex_words_fuzz_" + std::to_string(::getpid()) + ".DAT";
   if (!WriteWholeFile(path, list)) return 0;
   TextFile words;
-  if (!words.Open(path)) return 0;
+  const bool opened = words.Open(path);
+  // The open file stays readable; nothing is left in /tmp after the run.
+  ::unlink(path.c_str());
+  if (!opened) return 0;
   WordLine line;
   while (ReadWordLine(words, line)) {
     if (line.word.empty() || line.word.size() > 15 || line.tag.size() > 6) __builtin_trap();

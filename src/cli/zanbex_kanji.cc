@@ -5,6 +5,7 @@
 // Each record's fields and its glyph as 24 lines of '#' (ink) and '.'; with --png the KANJI
 // details of the first N are drawn on a drawing surface and written as PNG. The dictionary is
 // looked for in the working directory, then in $ZANBEX_SHARE and the data directories.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -75,6 +76,12 @@ int Run(int argc, char** argv) {
     std::printf("\n");
   }
   if (!pngPath.empty()) {
+    // ShowKanjiDetails takes a 16-bit number; a wider one would wrap to another KANJI.
+    if (numbers.front() < INT16_MIN || numbers.front() > INT16_MAX) {
+      std::fprintf(stderr, "zanbex-kanji: %d is no KANJI number to draw; %s not written\n",
+                   numbers.front(), pngPath.c_str());
+      return 1;
+    }
     Surface surface;
     KanjiCanvas canvas{&surface, nullptr, {}};
     ShowKanjiDetails(dict, canvas, static_cast<int16_t>(numbers.front()), 10, 40);

@@ -15,8 +15,9 @@ bool ResultList::Create(const std::string& path) {
 
 bool ResultList::Open(const std::string& path) {
   Close();
+  // Only a regular file is a list (a directory of that name opens but holds no entries).
   const auto found = ResolvePath(path);
-  if (!found) return false;
+  if (!found || !FileExists(*found)) return false;
   file_ = std::fopen(found->c_str(), "r+b");
   if (!file_) file_ = std::fopen(found->c_str(), "rb");
   if (file_) path_ = *found;

@@ -1,6 +1,7 @@
 #include "app/settings.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -74,10 +75,11 @@ TEST(SettingsLine, LongLinesAreCutBeforeTheValueIsTaken) {
 class SettingsFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("zanbex_settings_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
+    // A directory of this run's own: the random seed is 0 unless tests are shuffled, so a name
+    // made of it and the test's name is shared by every run at the same time.
+    std::string tmpl = (std::filesystem::temp_directory_path() / "zanbex-settings-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
     path_ = (dir_ / "ZANBEX.INI").string();
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }

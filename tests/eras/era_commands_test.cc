@@ -1,7 +1,7 @@
 #include "eras/era_commands.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -23,11 +23,9 @@ class EraCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = fs::current_path();
-    dir_ = fs::temp_directory_path() /
-           ("zanbex_eras_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    std::string tmpl = (fs::temp_directory_path() / "zanbex-eras-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
     fs::current_path(dir_);
     const char* share = std::getenv("ZANBEX_SHARE");
     ASSERT_NE(share, nullptr);
@@ -126,6 +124,28 @@ TEST_F(EraCommandsTest, TheAccessWordRevealsSearchAndReplace) {
   EXPECT_TRUE(main_->SearchAndReplaceRevealed);
   Run(TranslateClick, "katana");
   EXPECT_TRUE(main_->form().visible("Searchandreplace1")) << "stays visible";
+}
+
+// The commands upper-case the text themselves, also when the edit field kept its case (other
+// commands of the shared dialog may let it keep the case of what is typed).
+TEST_F(EraCommandsTest, TheCommandsUpperCaseTextTheEditFieldKeptInLowerCase) {
+  Start();
+  auto enter = [this](std::string text) {
+    shell_.onModal("TNENGODialog", [text](Form& f) {
+      f.setText("Edit1", text);
+      f.click("NENGOOKButton");
+    });
+  };
+  enter("klaxonbid");
+  TranslateClick(*main_);
+  EXPECT_TRUE(main_->form().visible("Searchandreplace1"));
+  enter("bishu, katana");
+  TranslateClick(*main_);
+  EXPECT_EQ(Drawn(), (Lines{"10,40 備", "45,40 州", "10,75 刀", "10,20 BISHU, KATANA"}));
+  enter(" kasho(848-) ");
+  NENGOClick(*main_);
+  EXPECT_EQ(Drawn(), (Lines{"20,40 嘉", "55,40 祥", "20,75 嘉", "55,75 承",
+                            "20,20 NENGO name: KASHO  (848-850)(1106-1107)"}));
 }
 
 TEST_F(EraCommandsTest, TheAccessWordIsASetting) {

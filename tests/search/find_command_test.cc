@@ -1,5 +1,5 @@
 // The Find command and navigation through the main form: entries deleted while listed, a blade
-// database, damaged record text.
+// database, damaged record text, the header repair; the list view entry.
 #include "search/find_command.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,9 @@
 
 #include "app/main_form.h"
 #include "forms/form.h"
+#include "platform/bytes.h"
 #include "platform/fake_shell.h"
+#include "platform/paths.h"
 #include "smithdb/maintenance.h"
 #include "smithdb/smith_database.h"
 #include "view/record_view.h"
@@ -138,6 +140,147 @@ TEST_F(FindCommandTest, DamagedTextIsShownCutToItsCapacityAndAtItsFirstNul) {
   int16_t y = 0;
   ShowSmith(*main_, r, true, y, 0);
   EXPECT_TRUE(Drawn(1, 5, "AB      (KANJI #s     )"));
+}
+
+TEST_F(FindCommandTest, FixheaderInTheSignatureFieldRepairsTheHeaderThenSearches) {
+  for (const char* ref : {"A1", "B1", "C1"}) Add(ref);
+  SmithRecord b;
+  int32_t n = 0;
+  ASSERT_TRUE(FindReference(main_->database(), "B1", n));
+  main_->database().CloseAllIndexes();
+  b.Reference = std::string_view("B1");
+  b.Name1 = std::string_view("MASA");
+  b.Province = std::string_view("SAGAMI");
+  DeleteSmith(main_->database(), b, n);
+  const auto header = [&] {
+    const auto bytes = ReadWholeFile(JoinPath(dir_.string(), "KATANA.ZBD"));
+    EXPECT_TRUE(bytes && bytes->size() >= 14);
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes->data());
+    return std::array<int32_t, 4>{GetI32(p), GetI32(p + 4), GetI32(p + 8), GetU16(p + 12)};
+  };
+  ASSERT_EQ(header()[0], n);  // the deleted slot heads the free chain
+  ASSERT_EQ(header()[1], 1);
+
+  // In an indexed field the text is only a key: nothing is repaired.
+  shell_.onModal("TFindDialog", [](Form& f) {
+    f.setText("Edit8", "FIXHEADER");
+    f.click("FindOKButton");
+  });
+  form().click("Find");
+  EXPECT_EQ(header()[1], 1);
+
+  shell_.onModal("TFindDialog", [](Form& f) {
+    f.click("FindClrBtn");
+    f.setText("Edit10", "FIXHEADER");
+    f.click("FindOKButton");
+  });
+  form().click("Find");
+  EXPECT_EQ(header(), (std::array<int32_t, 4>{-1, 0, 0, 666}));
+  ASSERT_EQ(shell_.messages.size(), 2u);
+  EXPECT_EQ(shell_.messages[1].title, "Find a smith");
+  EXPECT_EQ(shell_.messages[1].text, "No records found.");
+  // The records themselves are untouched: a search without fields still finds both.
+  shell_.onModal("TFindDialog", [](Form& f) {
+    f.click("FindClrBtn");
+    f.click("FindOKButton");
+  });
+  form().click("Find");
+  EXPECT_EQ(main_->state<SearchState>().list.Count(), 2);
+}
+
+TEST_F(FindCommandTest, AListThatCannotBeWrittenOrOpenedIsReported) {
+  Add("A1");
+  fs::create_directory(dir_ / "LIST.REC");
+  FindEverything();
+  ASSERT_EQ(shell_.messages.size(), 2u);
+  EXPECT_EQ(shell_.messages[0].kind, MessageKind::Error);
+  EXPECT_EQ(shell_.messages[1].kind, MessageKind::Warning);
+  EXPECT_EQ(shell_.messages[1].title, "Error");
+  EXPECT_EQ(shell_.messages[1].text, "List does not exist");
+  EXPECT_EQ(main_->ViewMode, 6);
+  EXPECT_FALSE(form().enabled("FindNextButton"));
+  EXPECT_FALSE(form().enabled("EditButton"));
+  EXPECT_TRUE(main_->surface().drawn().empty());
+}
+
+TEST_F(FindCommandTest, ListEntriesFollowTheIncludeItems) {
+  SmithRecord r;
+  r.Reference = std::string_view("MAS1");
+  r.Name1 = std::string_view("MASA");
+  r.Name2 = std::string_view("MUNE");
+  r.Kanji1 = std::string_view("2049");
+  r.Kanji2 = std::string_view("1747");
+  r.Sensei = std::string_view("SHI1");
+  r.Era = std::string_view("SHOO(1288-)");
+  r.Province = std::string_view(" SAGAMI ");
+  r.School = std::string_view("SOSHU");
+  r.Misc1 = std::string_view("KOTO");
+  r.Misc2 = std::string_view("JUYO");
+  r.Remarks = std::string_view(std::string(61, 'R') + " second line");
+  form().setEnabled({"TextFileButton", "GeneButton", "OshigataButton", "MapButton"}, true);
+  for (const char* item : {"includeSENSEI", "includeNENGO", "includeMISC", "includeREMARKS"}) {
+    form().setChecked(item, true);
+  }
+  main_->ClearView();
+  int16_t y = 0;
+  DrawListEntry(*main_, r, y);
+  EXPECT_TRUE(Drawn(1, 0, "MAS1   MASAMUNE   (KANJI #s 2049  1747  )"));
+  EXPECT_TRUE(Drawn(1, 20, "SENSEI: SHI1, father: "));
+  EXPECT_TRUE(Drawn(1, 40, "SHOO        (1288-1292), SAGAMI"));
+  EXPECT_TRUE(Drawn(1, 60, "School: SOSHU, [KOTO JUYO ]"));
+  EXPECT_TRUE(Drawn(1, 80, std::string(61, 'R') + " "));
+  EXPECT_TRUE(Drawn(1, 100, "second line"));
+  EXPECT_EQ(y, 120);
+  for (const char* button : {"TextFileButton", "GeneButton", "OshigataButton", "MapButton"}) {
+    EXPECT_FALSE(form().enabled(button)) << button;
+  }
+
+  // Only the name line, 10 pixels below the previous entry.
+  for (const char* item : {"includeSENSEI", "includeNENGO", "includeMISC", "includeREMARKS"}) {
+    form().setChecked(item, false);
+  }
+  DrawListEntry(*main_, r, y);
+  EXPECT_TRUE(Drawn(1, 130, "MAS1   MASAMUNE   (KANJI #s 2049  1747  )"));
+  EXPECT_EQ(y, 150);
+}
+
+TEST_F(FindCommandTest, BesideAPictureTheRecordViewIsNarrower) {
+  SmithRecord r;
+  r.Reference = std::string_view("MAS1");
+  r.Name1 = std::string_view("MASA");
+  r.Name2 = std::string_view("MUNE");
+  r.Kanji1 = std::string_view("2049");
+  r.Sensei = std::string_view("SHI1");
+  r.Father = std::string_view("YUK3");
+  // 36 characters and a blank end the first line; 40 without a blank end the second.
+  r.Signatures = std::string_view(std::string(36, 'S') + " " + std::string(45, 'T'));
+  r.Remarks = std::string_view("Short");
+  main_->ClearView();
+  int16_t y = 0;
+  ShowSmith(*main_, r, true, y, 200);
+  EXPECT_TRUE(Drawn(201, 5, "MAS1   MASAMUNE"));
+  EXPECT_TRUE(Drawn(201, 25, "SENSEI: SHI1"));
+  EXPECT_TRUE(Drawn(201, 125, "Signature examples:"));
+  EXPECT_TRUE(Drawn(201, 145, std::string(36, 'S') + " "));
+  EXPECT_TRUE(Drawn(201, 165, std::string(40, 'T')));
+  EXPECT_TRUE(Drawn(201, 185, std::string(5, 'T')));
+  EXPECT_TRUE(Drawn(201, 205, "Remarks:"));
+  EXPECT_TRUE(Drawn(201, 225, "Short"));
+  for (const auto& item : main_->surface().drawn()) {
+    EXPECT_NE(item.kind, DrawnItem::Kind::Line) << item.Describe();
+  }
+  EXPECT_TRUE(form().enabled("TextFileButton"));
+  EXPECT_TRUE(form().enabled("GeneButton"));
+
+  // The normal view draws its rule below the text, and y ends on it.
+  main_->ClearView();
+  ShowSmith(*main_, r, true, y, 0);
+  EXPECT_TRUE(Drawn(1, 145, std::string(36, 'S') + " " + std::string(28, 'T')));
+  bool rule = false;
+  for (const auto& item : main_->surface().drawn()) {
+    if (item.kind == DrawnItem::Kind::Line) rule = item.x == 1 && item.y == y && item.x2 == 500;
+  }
+  EXPECT_TRUE(rule);
 }
 
 }  // namespace

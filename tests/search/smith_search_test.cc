@@ -5,11 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <random>
 #include <set>
 
+#include "app/main_form.h"
+#include "forms/form.h"
+#include "platform/fake_shell.h"
+#include "platform/paths.h"
 #include "search/find_command.h"
 #include "smithdb/maintenance.h"
 #include "store/store.h"
@@ -24,10 +30,10 @@ struct CodeInfo {
   int keyLength;
 };
 const CodeInfo kCodes[] = {
-    {'0', SmithField::Reference, 8}, {'1', SmithField::Name1, 5},   {'2', SmithField::Name2, 5},
-    {'3', SmithField::Kanji1, 4},    {'4', SmithField::Kanji2, 4},  {'5', SmithField::Sensei, 8},
+    {'0', SmithField::Reference, 8}, {'1', SmithField::Name1, 5},    {'2', SmithField::Name2, 5},
+    {'3', SmithField::Kanji1, 4},    {'4', SmithField::Kanji2, 4},   {'5', SmithField::Sensei, 8},
     {'6', SmithField::Era, 5},       {'7', SmithField::Province, 5}, {'8', SmithField::School, 5},
-    {'B', SmithField::Misc1, 5},     {'C', SmithField::Misc2, 5},   {'D', SmithField::Misc3, 5},
+    {'B', SmithField::Misc1, 5},     {'C', SmithField::Misc2, 5},    {'D', SmithField::Misc3, 5},
     {'E', SmithField::Father, 8},
 };
 const CodeInfo* InfoOf(SearchCode code) {
@@ -122,7 +128,8 @@ const T& Pick(std::mt19937& rng, const std::vector<T>& v) {
   return v[std::uniform_int_distribution<std::size_t>(0, v.size() - 1)(rng)];
 }
 
-const std::vector<std::string> kRefs = {"MAS1", "MAS2", "KUN1", "KUN12", "SAD1", "K1", "KA1", "ab1"};
+const std::vector<std::string> kRefs = {"MAS1", "MAS2", "KUN1", "KUN12",
+                                        "SAD1", "K1",   "KA1",  "ab1"};
 const std::vector<std::string> kNames = {"MASA", "MASAM", "MASAMU", "KUNI", "SADA", "", "kuni"};
 const std::vector<std::string> kKanji = {"1", "12", "1234", "", "77"};
 const std::vector<std::string> kEras = {"SHOO", "SHOO(1288-)", "KAGEN", "GENROKU", "", "KOWA"};
@@ -210,8 +217,10 @@ TEST(SmithSearch, MatchesABruteForceOracle) {
     // Stale entries: index entries that point at a free slot or at a record of another key.
     for (int i = 0; i < 6; ++i) {
       const CodeInfo& c = kCodes[std::uniform_int_distribution<std::size_t>(0, 12)(rng)];
-      std::string key = Upper(RandomFieldText(rng, c.code)).substr(0, static_cast<std::size_t>(c.keyLength));
-      int32_t ref = std::uniform_int_distribution<int32_t>(1, store.FileLen(db.SmithFile()) - 1)(rng);
+      std::string key =
+          Upper(RandomFieldText(rng, c.code)).substr(0, static_cast<std::size_t>(c.keyLength));
+      int32_t ref =
+          std::uniform_int_distribution<int32_t>(1, store.FileLen(db.SmithFile()) - 1)(rng);
       db.OpenSmithIndex(c.code);
       std::string k = key;
       int32_t r = ref;
@@ -249,6 +258,71 @@ TEST(SmithSearch, MatchesABruteForceOracle) {
                                << query.secondaryKey.str();
     }
   }
+  std::filesystem::remove_all(dir);
+}
+
+// The whole Find command: fields typed into the dialog, and LIST.REC holding exactly the oracle's
+// records in its order, each entry the record's copy with its number in the first 4 bytes.
+TEST(SmithSearch, FindWritesTheOraclesRecordsToTheResultList) {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "zanbex-oracle-XXXXXX").string();
+  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+  const std::filesystem::path dir = tmpl;
+  const auto saved = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  std::ofstream(dir / "WORDS.DAT") << "\n";
+  std::ofstream(dir / "NKANJI.DAT") << "\n";
+  {
+    FakeShell shell;
+    MainForm main(shell, dir.string());
+    main.StartUp();
+    std::mt19937 rng(99);
+    Oracle oracle;
+    for (int i = 0; i < 80; ++i) {
+      const SmithRecord r = RandomSmith(rng);
+      int32_t n = 0;
+      ASSERT_TRUE(AddSmith(main.database(), r, n));
+      oracle.live[n] = r;
+      if (i % 4 == 3) {
+        auto it = std::next(oracle.live.begin(), std::uniform_int_distribution<std::size_t>(
+                                                     0, oracle.live.size() - 1)(rng));
+        DeleteSmith(main.database(), it->second, it->first);
+        oracle.live.erase(it);
+      }
+    }
+    const std::string listPath = JoinPath(dir.string(), "LIST.REC");
+    std::size_t listed = 0;
+    for (int q = 0; q < 30; ++q) {
+      std::vector<std::pair<std::string, std::string>> typed;
+      const int fields = std::uniform_int_distribution<int>(0, 2)(rng);
+      for (int f = 0; f < fields; ++f) {
+        const std::size_t slot = std::uniform_int_distribution<std::size_t>(0, 14)(rng);
+        typed.emplace_back(std::string(kSearchFields[slot].control),
+                           RandomFieldText(rng, kSearchFields[slot].code));
+      }
+      shell.onModal("TFindDialog", [&typed](Form& f) {
+        f.click("FindClrBtn");
+        for (const auto& [control, text] : typed) f.type(control, text);
+        f.click("FindOKButton");
+      });
+      main.form().click("Find");
+      const std::vector<int32_t> expected = oracle.Answer(main.state<SearchState>().query);
+      main.state<SearchState>().list.Close();
+      const auto bytes = ReadWholeFile(listPath);
+      ASSERT_TRUE(bytes);
+      ASSERT_EQ(bytes->size(), expected.size() * SmithRecord::kSize);
+      listed += expected.size();
+      for (std::size_t k = 0; k < expected.size(); ++k) {
+        std::array<uint8_t, SmithRecord::kSize> entry{};
+        std::memcpy(entry.data(), bytes->data() + k * SmithRecord::kSize, entry.size());
+        SmithRecord copy = SmithRecord::FromBytes(entry);
+        ASSERT_EQ(copy.Link, expected[k]) << "query " << q << " entry " << k;
+        copy.Link = 0;
+        ASSERT_EQ(copy, oracle.live.at(expected[k])) << "query " << q << " entry " << k;
+      }
+    }
+    EXPECT_GT(listed, 0u);  // the queries did find something
+  }
+  std::filesystem::current_path(saved);
   std::filesystem::remove_all(dir);
 }
 

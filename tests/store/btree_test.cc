@@ -374,6 +374,7 @@ TEST_P(ModelTest, MatchesStdSet) {
   const std::vector<int32_t> refs = {1, 2, 3, 4, 40000, -3};
   using Entry = std::pair<std::string, int32_t>;
   std::set<Entry> model;
+  std::set<Entry> other_model;  // the second index, written back through the same cache
   std::optional<Entry> cursor;  // NextKey gives the first entry after it; none: the first
   auto cut = [&](std::string s) {
     return s.size() > static_cast<std::size_t>(k) ? s.substr(0, k) : s;
@@ -406,6 +407,8 @@ TEST_P(ModelTest, MatchesStdSet) {
         int32_t r = step;
         std::string ok = std::to_string(step);
         store.AddKey(other, r, ok);
+        ASSERT_TRUE(store.StoreOK);
+        other_model.insert({ok, r});
       }
     } else if (op == 1) {
       if (!model.empty() && rng() % 4 != 0) {
@@ -481,6 +484,7 @@ TEST_P(ModelTest, MatchesStdSet) {
   EXPECT_GE(max_depth, 3);
   auto shape = WalkTree(store, other);
   EXPECT_EQ(shape.fault, "");
+  EXPECT_EQ(shape.entries, Entries(other_model.begin(), other_model.end()));
 }
 
 INSTANTIATE_TEST_SUITE_P(KeyLengths, ModelTest,

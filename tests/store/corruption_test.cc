@@ -31,6 +31,10 @@ struct Damage {
   const char* what;
   std::function<std::string()> image;
   bool root_bad;  // the root itself is unusable: every search and update fails
+  // A key whose insertion path crosses the damage (nullptr: none); `stored` when the sound tree
+  // holds it, so that FindKey of it must fail too.
+  const char* crossing = nullptr;
+  bool stored = false;
 };
 
 std::vector<Damage> Damages() {
@@ -44,21 +48,24 @@ std::vector<Damage> Damages() {
   };
   using P = std::vector<IndexPage>;
   return {
-      {"root ItemCount 17", with([](P& p, int32_t&) { p[0].ItemCount = 17; }), true},
-      {"root ItemCount -1", with([](P& p, int32_t&) { p[0].ItemCount = -1; }), true},
-      {"root beyond the file", with([](P&, int32_t& r) { r = 40; }), true},
-      {"negative root", with([](P&, int32_t& r) { r = -2; }), true},
-      {"root above 32767", with([](P&, int32_t& r) { r = 70000; }), true},
-      {"key length above K", with([](P& p, int32_t&) { p[0].entry(1).KeyLen = 200; }), true},
-      {"leaf ItemCount 100", with([](P& p, int32_t&) { p[1].ItemCount = 100; }), false},
-      {"child beyond the file", with([](P& p, int32_t&) { p[0].entry(1).ChildRef = 9; }), false},
-      {"negative child", with([](P& p, int32_t&) { p[0].LeftRef = -5; }), false},
-      {"root is its own child", with([](P& p, int32_t&) { p[0].LeftRef = 1; }), false},
+      {"root ItemCount 17", with([](P& p, int32_t&) { p[0].ItemCount = 17; }), true, "K05", true},
+      {"root ItemCount -1", with([](P& p, int32_t&) { p[0].ItemCount = -1; }), true, "K05", true},
+      {"root beyond the file", with([](P&, int32_t& r) { r = 40; }), true, "K05", true},
+      {"negative root", with([](P&, int32_t& r) { r = -2; }), true, "K05", true},
+      {"root above 32767", with([](P&, int32_t& r) { r = 70000; }), true, "K05", true},
+      {"key length above K", with([](P& p, int32_t&) { p[0].entry(1).KeyLen = 200; }), true, "K05",
+       true},
+      {"leaf ItemCount 100", with([](P& p, int32_t&) { p[1].ItemCount = 100; }), false, "K05",
+       true},
+      {"child beyond the file", with([](P& p, int32_t&) { p[0].entry(1).ChildRef = 9; }), false,
+       "K55", true},
+      {"negative child", with([](P& p, int32_t&) { p[0].LeftRef = -5; }), false, "K05", true},
+      {"root is its own child", with([](P& p, int32_t&) { p[0].LeftRef = 1; }), false, "K05", true},
       {"leaf points back to root", with([](P& p, int32_t&) {
          p[2].LeftRef = 1;
          p[2].entry(3).ChildRef = 1;
        }),
-       false},
+       false, "K535"},
       {"leaf points to sibling", with([](P& p, int32_t&) { p[1].entry(8).ChildRef = 3; }), false},
       {"small inner sibling", with([](P& p, int32_t&) { p[2].ItemCount = 3; }), false},
       {"free chain beyond the file", [] { return IndexImage(4, 1, TwoLevels(), 77, 1); }, false},
@@ -76,7 +83,7 @@ std::vector<Damage> Damages() {
          }
          return IndexImage(4, 1, pages);
        },
-       true},
+       true, "K055"},
   };
 }
 
@@ -88,6 +95,27 @@ TEST(Corruption, DamagedIndexPages) {
     IndexFile ix;
     const std::string path = dir.File("BAD.IDX");
     ASSERT_TRUE(WriteWholeFile(path, d.image()));
+    if (d.crossing) {
+      // The operations that meet the damage fail and leave the file as it was.
+      store.OpenIndex(ix, path, 4, false);
+      int32_t ref = 0;
+      std::string key = d.crossing;
+      store.FindKey(ix, ref, key);
+      if (d.stored) {
+        EXPECT_FALSE(store.StoreOK);
+      }
+      key = d.stored ? std::string(d.crossing) + "5" : d.crossing;
+      store.AddKey(ix, ref, key);
+      EXPECT_FALSE(store.StoreOK);
+      EXPECT_EQ(store.IOStatus, kIOBadPage);
+      if (d.stored) {
+        key = d.crossing;
+        store.DeleteKey(ix, ref, key);
+        EXPECT_FALSE(store.StoreOK);
+      }
+      store.CloseIndex(ix);
+      EXPECT_EQ(Bytes(path), d.image());
+    }
     store.OpenIndex(ix, path, 4, false);
     ASSERT_TRUE(store.StoreOK);
     int32_t ref = 0;
@@ -120,6 +148,23 @@ TEST(Corruption, DamagedIndexPages) {
     store.CloseIndex(ix);
     for (const CacheSlot& s : store.Cache.slots) EXPECT_EQ(s.owner, nullptr);
   }
+}
+
+// A leaf that drops to 7 entries next to a damaged sibling of 3: the deletion ends as failed.
+TEST(Corruption, UnderflowBesideADamagedSibling) {
+  TempDir dir;
+  Store store;
+  IndexFile ix;
+  auto pages = TwoLevels();
+  pages[2].ItemCount = 3;
+  const std::string path = dir.File("BAD.IDX");
+  ASSERT_TRUE(WriteWholeFile(path, IndexImage(4, 1, pages)));
+  store.OpenIndex(ix, path, 4, false);
+  int32_t ref = 0;
+  std::string key = "K05";
+  store.DeleteKey(ix, ref, key);
+  EXPECT_FALSE(store.StoreOK);
+  EXPECT_EQ(store.IOStatus, kIOBadPage);
 }
 
 TEST(Corruption, IndexFilesShorterThanTheirHeader) {
