@@ -78,6 +78,9 @@ bool FindReference(SmithDatabase& db, std::string_view reference, int32_t& n) {
 void RebuildIndexes(SmithDatabase& db, SmithRecord& record_buffer) {
   Store& store = db.store();
   db.CloseAllIndexes();
+  // Without an open database the index paths point at whatever directory was left (none at all
+  // after a deletion): deleting files there would lose another database's indexes.
+  if (!db.DatabaseOpen()) return;
   for (const SmithIndexDesc& desc : kSmithIndexes) {
     // A file copied from elsewhere may exist under several spellings of its name.
     for (int i = 0; i < 4 && RemoveFile(db.IndexFilePath(desc.id)); ++i) {

@@ -35,7 +35,7 @@ bool FindReference(SmithDatabase& db, std::string_view reference, int32_t& n);
 
 // Deletes the thirteen index files and rebuilds them from the live records in three passes
 // ('0'..'4', '5'..'8', 'B'..'E'). record_buffer holds the last slot read afterwards. All
-// indexes are closed afterwards.
+// indexes are closed afterwards. Does nothing but close the indexes when no database is open.
 void RebuildIndexes(SmithDatabase& db, SmithRecord& record_buffer);
 void RebuildIndexes(SmithDatabase& db);
 

@@ -1,8 +1,11 @@
 #include "smithdb/smith_database.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 
@@ -129,6 +132,28 @@ TEST(SmithDatabaseOpening, AForgottenDatabaseCreatesNoIndexFiles) {
   EXPECT_FALSE(std::filesystem::exists("KATANA.REF"));
 }
 
+// A rebuild with no open database touches no file: neither the indexes beside a data file that
+// failed to open nor, after a deletion, the files of that name in the working directory.
+TEST(SmithDatabaseOpening, RebuildWithoutAnOpenDatabaseDeletesNoIndexFiles) {
+  Fixture f;
+  WriteBytes(f.dir.file("KATANA.ZBD"), std::string(20, '\x05'));  // record size 1285
+  WriteBytes(f.dir.file("KATANA.REF"), "kept");
+  EXPECT_FALSE(f.Select("KATANA"));
+  RebuildIndexes(f.db);
+  EXPECT_EQ(ReadBytes(f.dir.file("KATANA.REF")), "kept");
+
+  TempDir elsewhere;
+  WriteBytes(elsewhere.file("OTHER.REF"), "kept");
+  Fixture g;
+  ASSERT_TRUE(g.Select("OTHER"));
+  g.db.ForgetDatabase();
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(elsewhere.path());
+  RebuildIndexes(g.db);
+  std::filesystem::current_path(cwd);
+  EXPECT_EQ(ReadBytes(elsewhere.file("OTHER.REF")), "kept");
+}
+
 TEST(SmithDatabaseOpening, FindsFilesWhateverTheCaseOfTheirNames) {
   Fixture f;
   {
@@ -245,6 +270,41 @@ TEST(LegacyDatabase, AConversionThatCannotWriteKeepsTheOldFile) {
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.back().rfind("conversion failed: ", 0), 0u) << log.back();
   EXPECT_NE(log.back().find("is kept"), std::string::npos);
+}
+
+// The new file runs into a file size limit after two of its five records: the opening fails,
+// the old file stays as it was and no half-written NEWFILE.ZBD is left.
+TEST(LegacyDatabase, AConversionWhoseRecordWritesFailKeepsTheOldFile) {
+  Fixture f;
+  const std::string old = LegacyFile({Legacy("R1", "A"), Legacy("R2", "B"), Legacy("R3", "C"),
+                                      Legacy("R4", "D"), Legacy("R5", "E")});
+  WriteBytes(f.dir.file("KATANA.ZBD"), old);
+  ASSERT_LT(old.size(), 2000u);  // the old file and the log fit under the limit, the new not
+
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit limited = saved;
+  limited.rlim_cur = 2000;
+  auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  const bool opened = f.Select("KATANA");
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+
+  EXPECT_FALSE(opened);
+  EXPECT_FALSE(f.db.DatabaseOpen());
+  EXPECT_FALSE(f.converted);
+  EXPECT_EQ(ReadBytes(f.dir.file("KATANA.ZBD")), old);
+  EXPECT_FALSE(std::filesystem::exists(f.dir.file("NEWFILE.ZBD")));
+  const auto log = f.Log();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back().rfind("conversion failed: a record could not be written", 0), 0u)
+      << log.back();
+
+  // Without the limit the same file converts.
+  ASSERT_TRUE(f.Select("KATANA"));
+  EXPECT_TRUE(f.converted);
+  EXPECT_EQ(std::filesystem::file_size(f.dir.file("KATANA.ZBD")), 666u * 6);
 }
 
 }  // namespace
