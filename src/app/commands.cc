@@ -4,6 +4,8 @@
 #include <array>
 
 #include "app/main_form.h"
+#include "edit/edit_commands.h"
+#include "edit/edit_dialog.h"
 #include "eras/era_commands.h"
 #include "forms/form.h"
 #include "forms/main_form_desc.h"
@@ -21,6 +23,10 @@ namespace {
 
 std::unique_ptr<Form> MakeFindDialog(MainForm& main) {
   return std::make_unique<TFindDialog>(main.shell());
+}
+
+std::unique_ptr<Form> MakeEditDialog(MainForm& main) {
+  return std::make_unique<TEditDialog>(main);
 }
 
 std::unique_ptr<Form> MakeNENGODialog(MainForm& main) {
@@ -41,7 +47,7 @@ const std::array kCommands{
     CommandBinding{"PrintScreenClick", nullptr},
     CommandBinding{"ExitClick", &ExitClick},
     // Add, Find
-    CommandBinding{"AddClick", nullptr},
+    CommandBinding{"AddClick", &AddClick},
     CommandBinding{"FindClick", &FindClick},
     // List
     CommandBinding{"SortListClick", nullptr},
@@ -81,7 +87,7 @@ const std::array kCommands{
     CommandBinding{"MapButtonClick", nullptr},
     CommandBinding{"OshigataButtonClick", nullptr},
     CommandBinding{"GeneButtonClick", nullptr},
-    CommandBinding{"EditButtonClick", nullptr},
+    CommandBinding{"EditButtonClick", &EditButtonClick},
     CommandBinding{"DeleteButtonClick", nullptr},
     CommandBinding{"oshi_filesDblClick", nullptr},
     CommandBinding{"SstretchRatioOnOff", nullptr},
@@ -90,7 +96,7 @@ const std::array kCommands{
 
 const std::array kDialogs{
     DialogBinding{"TFindDialog", &MakeFindDialog},
-    DialogBinding{"TEditDialog", nullptr},
+    DialogBinding{"TEditDialog", &MakeEditDialog},
     DialogBinding{"TSortDialog", nullptr},
     DialogBinding{"TFindKANJIDlg", nullptr},
     DialogBinding{"TNENGODialog", &MakeNENGODialog},
