@@ -25,6 +25,12 @@ std::string FileStem(const SmithRecord& record) {
   return PictureName(reference);
 }
 
+bool HasFileExtension(std::string_view path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  return name.find('.') != std::string_view::npos;
+}
+
 void FindImageFile(std::string& path) {
   for (const char* extension : {".BMP", ".JPG", ".TIF", ".GIF", ".PCX", ".PNG"}) {
     const std::string candidate = path + extension;
@@ -35,8 +41,8 @@ void FindImageFile(std::string& path) {
   }
 }
 
-bool LookUpImageList(const std::string& file, std::string_view firstKey,
-                     std::string_view secondKey, std::string& pictureName) {
+bool LookUpImageList(const std::string& file, std::string_view firstKey, std::string_view secondKey,
+                     std::string& pictureName) {
   auto keyOf = [](std::string_view key) {
     std::string k = Trimmed(UpperCase(key));
     return Trimmed(k.substr(0, 15));
@@ -69,8 +75,9 @@ void FillOshigataFileList(MainForm& main, const SmithRecord& record) {
     const std::size_t dot = name.rfind('.');
     if (dot == std::string::npos || dot == 0) continue;
     const std::string base = UpperCase(name.substr(0, dot));
-    const bool oneLetterMore = base.size() == stem.size() + 1 && base.compare(0, stem.size(), stem) == 0 &&
-                               base.back() >= 'A' && base.back() <= 'Z';
+    const bool oneLetterMore = base.size() == stem.size() + 1 &&
+                               base.compare(0, stem.size(), stem) == 0 && base.back() >= 'A' &&
+                               base.back() <= 'Z';
     if (base == stem || oneLetterMore) files.push_back(name);
   }
   form.setItems("oshi_files", files);
@@ -100,7 +107,7 @@ void SetDefaultMapName(MainForm& main, const SmithRecord& record) {
 void ShowImageFile(MainForm& main, std::string_view name) {
   std::string path(name.substr(0, 80));
   BusyCursor busy(main.shell());
-  if (path.find('.') == std::string::npos) FindImageFile(path);
+  if (!HasFileExtension(path)) FindImageFile(path);
   main.SetCaption("Zanbex file " + path);
   std::string error;
   auto picture = LoadPicture(path, &error);

@@ -20,6 +20,10 @@ std::string PictureName(std::string_view text);
 // The file stem of a smith: its reference cut at a NUL, trimmed, as PictureName.
 std::string FileStem(const SmithRecord& record);
 
+// True when the file name (the part after the last directory separator) holds a full stop: a
+// full stop in a directory name (such as ~/.local/share) is no extension.
+bool HasFileExtension(std::string_view path);
+
 // For a path without extension, appends the first of ".BMP", ".JPG", ".TIF", ".GIF", ".PCX",
 // ".PNG" for which a file exists (found ignoring case); the result is cut to 80 characters.
 // Otherwise the path is left as it was.
@@ -27,8 +31,8 @@ void FindImageFile(std::string& path);
 
 // Looks the keys up in an image list file (read afresh): true and the picture name of the
 // first line whose key equals either key ("X": no picture), else false.
-bool LookUpImageList(const std::string& file, std::string_view firstKey,
-                     std::string_view secondKey, std::string& pictureName);
+bool LookUpImageList(const std::string& file, std::string_view firstKey, std::string_view secondKey,
+                     std::string& pictureName);
 
 // Fills the oshigata file list with the smith's picture and text files and sets the Oshigata
 // button.

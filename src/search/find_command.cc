@@ -12,6 +12,7 @@
 #include "smithdb/smith_database.h"
 #include "store/store.h"
 #include "view/record_view.h"
+#include "view/surface.h"
 
 namespace zanbex {
 
@@ -105,6 +106,17 @@ void WriteResultList(MainForm& main) {
   }
   out.Close();
   db.CloseAllIndexes();
+}
+
+void DrawWordLine(Surface& surface, std::string_view word, std::string_view meaning, int x, int y,
+                  bool& readingShown) {
+  std::string line(word);
+  if (!meaning.empty() && static_cast<unsigned char>(meaning[0]) > 32) {
+    line += "   (" + std::string(meaning) + ")";
+  }
+  if (line.size() > 80) line.resize(80);
+  surface.TextOut(x, y, line);
+  readingShown = true;
 }
 
 void FindClick(MainForm& main) {

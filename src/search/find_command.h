@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "search/result_list.h"
 #include "search/smith_query.h"
@@ -9,6 +10,7 @@
 namespace zanbex {
 
 class MainForm;
+class Surface;
 
 // What the search keeps between commands: the query (the genealogy chart reuses it) and the
 // result list open for navigation.
@@ -25,6 +27,12 @@ void PrepareQuery(SmithQuery& query);
 void OpenResultList(MainForm& main);
 // Writes every match of the current query to LIST.REC (the query's indexes opened and closed).
 void WriteResultList(MainForm& main);
+
+// The word line of the KANJI list and practice views: the word at (x, y), followed by
+// "   (" + meaning + ")" when the meaning begins with a character above blank, cut to 80
+// characters. Sets readingShown (the practice's flag that the word has been shown).
+void DrawWordLine(Surface& surface, std::string_view word, std::string_view meaning, int x, int y,
+                  bool& readingShown);
 
 void FindClick(MainForm& main);
 void FindNextButtonClick(MainForm& main);

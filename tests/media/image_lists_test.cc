@@ -192,11 +192,23 @@ TEST_F(SmithPicturesTest, ShowImageFileLoadsEachFormatFoundByItsStem) {
   for (const auto& m : shell_.messages) ADD_FAILURE() << m.title << ": " << m.text;
   shell_.messages.clear();
 
+  // A full stop in a directory name is no extension.
+  std::filesystem::create_directory(dir_ / ".pictures");
+  ASSERT_TRUE(SavePicture(RgbImage(3, 4), Path(".pictures/G.GIF")));
+  ShowImageFile(*main_, Path(".pictures/G"));
+  EXPECT_EQ(main_->caption(), "Zanbex file " + Path(".pictures/G.GIF"));
+  EXPECT_EQ(main_->imageWindow().picture().width(), 3);
+  EXPECT_TRUE(HasFileExtension("dir.d/NAME.JPG"));
+  EXPECT_FALSE(HasFileExtension("/home/u/.local/share/zanbex/MAS1"));
+  EXPECT_FALSE(HasFileExtension("C:\\OSHI.DIR\\MAS1"));
+  for (const auto& m : shell_.messages) ADD_FAILURE() << m.title << ": " << m.text;
+  shell_.messages.clear();
+
   // A file that is no picture is reported, and the window keeps what it showed.
   ShowImageFile(*main_, Write("BROKEN.PNG", "not a picture"));
   ASSERT_EQ(shell_.messages.size(), 1u);
   EXPECT_EQ(shell_.messages[0].kind, MessageKind::Error);
-  EXPECT_EQ(main_->imageWindow().picture().width(), 9);
+  EXPECT_EQ(main_->imageWindow().picture().width(), 3);
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "search/find_command.h"
 #include "search/result_list.h"
+#include "view/surface.h"
 
 namespace zanbex {
 namespace {
@@ -85,6 +87,29 @@ TEST(FieldMatches, EachCodeTestsItsField) {
   EXPECT_TRUE(FieldMatches('A', "SHU D", r));
   EXPECT_FALSE(FieldMatches('X', "", r));
   EXPECT_FALSE(FieldMatches('Z', "M", r));
+}
+
+TEST(DrawWordLine, AddsAMeaningThatBeginsWithAPrintableCharacter) {
+  struct Case {
+    std::string word, meaning, line;
+  };
+  const Case cases[] = {
+      {"KATANA", "sword", "KATANA   (sword)"},
+      {"KATANA", "", "KATANA"},
+      {"KATANA", " sword", "KATANA"},
+      {"KATANA", "\tsword", "KATANA"},
+      {std::string(70, 'W'), "a meaning", std::string(70, 'W') + "   (a mean"},
+  };
+  for (const Case& c : cases) {
+    Surface surface;
+    bool shown = false;
+    DrawWordLine(surface, c.word, c.meaning, 10, 80, shown);
+    ASSERT_EQ(surface.drawn().size(), 1u);
+    EXPECT_EQ(surface.drawn()[0].text, c.line);
+    EXPECT_EQ(surface.drawn()[0].x, 10);
+    EXPECT_EQ(surface.drawn()[0].y, 80);
+    EXPECT_TRUE(shown);
+  }
 }
 
 class ResultListTest : public ::testing::Test {

@@ -362,6 +362,15 @@ TEST_P(ModelTest, MatchesStdSet) {
   const std::string path = dir.File("M.IDX");
   store.MakeIndex(ix, path, static_cast<uint8_t>(k), dup);
   store.MakeIndex(other, dir.File("O.IDX"), 4, false);  // shares the cache
+  // An index that is closed before the run; calls on it must never bring its pages back.
+  IndexFile closed;
+  store.MakeIndex(closed, dir.File("C.IDX"), static_cast<uint8_t>(k), dup);
+  for (int i = 1; i <= 40; ++i) {
+    int32_t r = i;
+    std::string key = Key(i);
+    store.AddKey(closed, r, key);
+  }
+  store.CloseIndex(closed);
   std::mt19937 rng(static_cast<unsigned>(k * 10 + dup));
   std::vector<std::string> pool;
   const std::string alphabet = "ABCDEFGH\xE9";
@@ -473,6 +482,16 @@ TEST_P(ModelTest, MatchesStdSet) {
     ASSERT_EQ(shape.fault, "");
     ASSERT_EQ(shape.entries, Entries(model.begin(), model.end()));
     max_depth = std::max(max_depth, shape.depth);
+    if (step % 50 == 0) {
+      int32_t r = 0;
+      std::string k1 = Key(1);
+      store.FindKey(closed, r, k1);
+      ASSERT_FALSE(store.StoreOK);
+      store.NextKey(closed, r, k1);
+      ASSERT_FALSE(store.StoreOK);
+    }
+    for (const CacheSlot& s : store.Cache.slots)
+      ASSERT_TRUE(s.owner == nullptr || s.owner == &ix || s.owner == &other);
     if (step % 500 == 499) {
       store.CloseIndex(ix);
       for (const CacheSlot& s : store.Cache.slots) ASSERT_NE(s.owner, &ix);
