@@ -12,6 +12,7 @@
 #include "platform/shell.h"
 #include "search/find_command.h"
 #include "smithdb/database_commands.h"
+#include "smithdb/record_commands.h"
 #include "smithdb/smith_database.h"
 
 namespace zanbex {
@@ -65,7 +66,7 @@ const std::array kCommands{
     CommandBinding{"LoadListLoadClick", &LoadListLoadClick},
     CommandBinding{"PrintListClick", nullptr},
     // Tools
-    CommandBinding{"CountRecordsClick", nullptr},
+    CommandBinding{"CountRecordsClick", &CountRecordsClick},
     CommandBinding{"FindKANJIClick", nullptr},
     CommandBinding{"FindSSKANJIClick", nullptr},
     CommandBinding{"KanjiPageClick", nullptr},
@@ -79,8 +80,8 @@ const std::array kCommands{
     CommandBinding{"edit_oshilistClick", nullptr},
     CommandBinding{"ChangeOshiDirClick", nullptr},
     CommandBinding{"edit_maplistClick", nullptr},
-    CommandBinding{"Searchandreplace1Click", nullptr},
-    CommandBinding{"RebuildClick", nullptr},
+    CommandBinding{"Searchandreplace1Click", &Searchandreplace1Click},
+    CommandBinding{"RebuildClick", &RebuildClick},
     // About
     CommandBinding{"AboutClick", &AboutClick},
     // Buttons and other controls
@@ -91,7 +92,7 @@ const std::array kCommands{
     CommandBinding{"OshigataButtonClick", nullptr},
     CommandBinding{"GeneButtonClick", nullptr},
     CommandBinding{"EditButtonClick", nullptr},
-    CommandBinding{"DeleteButtonClick", nullptr},
+    CommandBinding{"DeleteButtonClick", &DeleteButtonClick},
     CommandBinding{"oshi_filesDblClick", nullptr},
     CommandBinding{"SstretchRatioOnOff", nullptr},
     CommandBinding{"MultiImage1MouseDown", nullptr, nullptr},
