@@ -9,6 +9,8 @@
 #include "forms/main_form_desc.h"
 #include "forms/find_dialog.h"
 #include "forms/kanji_dialogs.h"
+#include "kanji/kanji_practice.h"
+#include "kanji/kanji_search.h"
 #include "platform/shell.h"
 #include "search/find_command.h"
 #include "smithdb/database_commands.h"
@@ -67,10 +69,10 @@ const std::array kCommands{
     CommandBinding{"PrintListClick", nullptr},
     // Tools
     CommandBinding{"CountRecordsClick", &CountRecordsClick},
-    CommandBinding{"FindKANJIClick", nullptr},
-    CommandBinding{"FindSSKANJIClick", nullptr},
-    CommandBinding{"KanjiPageClick", nullptr},
-    CommandBinding{"KANJIpracticeClick", nullptr},
+    CommandBinding{"FindKANJIClick", &FindKANJIClick},
+    CommandBinding{"FindSSKANJIClick", &FindSSKANJIClick},
+    CommandBinding{"KanjiPageClick", &KanjiPageClick},
+    CommandBinding{"KANJIpracticeClick", &KANJIpracticeClick},
     CommandBinding{"TextSearchClick", nullptr},
     CommandBinding{"NENGOClick", &NENGOClick},
     CommandBinding{"TranslateClick", &TranslateClick},
