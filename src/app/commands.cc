@@ -8,6 +8,7 @@
 #include "forms/form.h"
 #include "forms/main_form_desc.h"
 #include "forms/find_dialog.h"
+#include "forms/kanji_dialogs.h"
 #include "platform/shell.h"
 #include "search/find_command.h"
 #include "smithdb/database_commands.h"
@@ -27,6 +28,14 @@ std::unique_ptr<Form> MakeFindDialog(MainForm& main) {
 
 std::unique_ptr<Form> MakeNENGODialog(MainForm& main) {
   return std::make_unique<Form>(kNENGODialog, main.shell());
+}
+
+std::unique_ptr<Form> MakeFindKANJIDlg(MainForm& main) {
+  return std::make_unique<Form>(kFindKANJIDlg, main.shell());
+}
+
+std::unique_ptr<Form> MakeKANJIPracDlg(MainForm& main) {
+  return std::make_unique<Form>(kKANJIPracDlg, main.shell());
 }
 
 std::unique_ptr<Form> MakeAboutBox(MainForm& main) {
@@ -94,9 +103,9 @@ const std::array kDialogs{
     DialogBinding{"TFindDialog", &MakeFindDialog},
     DialogBinding{"TEditDialog", nullptr},
     DialogBinding{"TSortDialog", nullptr},
-    DialogBinding{"TFindKANJIDlg", nullptr},
+    DialogBinding{"TFindKANJIDlg", &MakeFindKANJIDlg},
     DialogBinding{"TNENGODialog", &MakeNENGODialog},
-    DialogBinding{"TKANJIPracDlg", nullptr},
+    DialogBinding{"TKANJIPracDlg", &MakeKANJIPracDlg},
     DialogBinding{"TTextEditForm", nullptr},
     DialogBinding{"TAboutBox", &MakeAboutBox},
 };
