@@ -8,10 +8,12 @@
 #include "forms/form.h"
 #include "forms/main_form_desc.h"
 #include "forms/find_dialog.h"
+#include "forms/kanji_dialogs.h"
 #include "platform/shell.h"
 #include "search/find_command.h"
 #include "smithdb/database_commands.h"
 #include "smithdb/record_commands.h"
+#include "view/genealogy.h"
 #include "smithdb/smith_database.h"
 
 namespace zanbex {
@@ -26,6 +28,14 @@ std::unique_ptr<Form> MakeFindDialog(MainForm& main) {
 
 std::unique_ptr<Form> MakeNENGODialog(MainForm& main) {
   return std::make_unique<Form>(kNENGODialog, main.shell());
+}
+
+std::unique_ptr<Form> MakeFindKANJIDlg(MainForm& main) {
+  return std::make_unique<Form>(kFindKANJIDlg, main.shell());
+}
+
+std::unique_ptr<Form> MakeKANJIPracDlg(MainForm& main) {
+  return std::make_unique<Form>(kKANJIPracDlg, main.shell());
 }
 
 std::unique_ptr<Form> MakeAboutBox(MainForm& main) {
@@ -81,21 +91,21 @@ const std::array kCommands{
     CommandBinding{"TextFileButtonClick", nullptr},
     CommandBinding{"MapButtonClick", nullptr},
     CommandBinding{"OshigataButtonClick", nullptr},
-    CommandBinding{"GeneButtonClick", nullptr},
+    CommandBinding{"GeneButtonClick", &GeneButtonClick},
     CommandBinding{"EditButtonClick", nullptr},
     CommandBinding{"DeleteButtonClick", &DeleteButtonClick},
     CommandBinding{"oshi_filesDblClick", nullptr},
     CommandBinding{"SstretchRatioOnOff", nullptr},
-    CommandBinding{"MultiImage1MouseDown", nullptr, nullptr},
+    CommandBinding{"MultiImage1MouseDown", nullptr, &MultiImage1MouseDown},
 };
 
 const std::array kDialogs{
     DialogBinding{"TFindDialog", &MakeFindDialog},
     DialogBinding{"TEditDialog", nullptr},
     DialogBinding{"TSortDialog", nullptr},
-    DialogBinding{"TFindKANJIDlg", nullptr},
+    DialogBinding{"TFindKANJIDlg", &MakeFindKANJIDlg},
     DialogBinding{"TNENGODialog", &MakeNENGODialog},
-    DialogBinding{"TKANJIPracDlg", nullptr},
+    DialogBinding{"TKANJIPracDlg", &MakeKANJIPracDlg},
     DialogBinding{"TTextEditForm", nullptr},
     DialogBinding{"TAboutBox", &MakeAboutBox},
 };
