@@ -15,6 +15,7 @@
 #include "search/find_command.h"
 #include "smithdb/database_commands.h"
 #include "smithdb/record_commands.h"
+#include "view/genealogy.h"
 #include "smithdb/smith_database.h"
 
 namespace zanbex {
@@ -92,12 +93,12 @@ const std::array kCommands{
     CommandBinding{"TextFileButtonClick", nullptr},
     CommandBinding{"MapButtonClick", nullptr},
     CommandBinding{"OshigataButtonClick", nullptr},
-    CommandBinding{"GeneButtonClick", nullptr},
+    CommandBinding{"GeneButtonClick", &GeneButtonClick},
     CommandBinding{"EditButtonClick", nullptr},
     CommandBinding{"DeleteButtonClick", &DeleteButtonClick},
     CommandBinding{"oshi_filesDblClick", nullptr},
     CommandBinding{"SstretchRatioOnOff", nullptr},
-    CommandBinding{"MultiImage1MouseDown", nullptr, nullptr},
+    CommandBinding{"MultiImage1MouseDown", nullptr, &MultiImage1MouseDown},
 };
 
 const std::array kDialogs{
