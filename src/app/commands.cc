@@ -10,9 +10,12 @@
 #include "forms/find_dialog.h"
 #include "forms/text_edit_form.h"
 #include "media/media_commands.h"
+#include "forms/kanji_dialogs.h"
 #include "platform/shell.h"
 #include "search/find_command.h"
 #include "smithdb/database_commands.h"
+#include "smithdb/record_commands.h"
+#include "view/genealogy.h"
 #include "smithdb/smith_database.h"
 
 namespace zanbex {
@@ -31,6 +34,14 @@ std::unique_ptr<Form> MakeNENGODialog(MainForm& main) {
 
 std::unique_ptr<Form> MakeTextEditForm(MainForm& main) {
   return std::make_unique<TTextEditForm>(main.shell());
+}
+
+std::unique_ptr<Form> MakeFindKANJIDlg(MainForm& main) {
+  return std::make_unique<Form>(kFindKANJIDlg, main.shell());
+}
+
+std::unique_ptr<Form> MakeKANJIPracDlg(MainForm& main) {
+  return std::make_unique<Form>(kKANJIPracDlg, main.shell());
 }
 
 std::unique_ptr<Form> MakeAboutBox(MainForm& main) {
@@ -62,7 +73,7 @@ const std::array kCommands{
     CommandBinding{"LoadListLoadClick", &LoadListLoadClick},
     CommandBinding{"PrintListClick", nullptr},
     // Tools
-    CommandBinding{"CountRecordsClick", nullptr},
+    CommandBinding{"CountRecordsClick", &CountRecordsClick},
     CommandBinding{"FindKANJIClick", nullptr},
     CommandBinding{"FindSSKANJIClick", nullptr},
     CommandBinding{"KanjiPageClick", nullptr},
@@ -76,8 +87,8 @@ const std::array kCommands{
     CommandBinding{"edit_oshilistClick", &edit_oshilistClick},
     CommandBinding{"ChangeOshiDirClick", &ChangeOshiDirClick},
     CommandBinding{"edit_maplistClick", &edit_maplistClick},
-    CommandBinding{"Searchandreplace1Click", nullptr},
-    CommandBinding{"RebuildClick", nullptr},
+    CommandBinding{"Searchandreplace1Click", &Searchandreplace1Click},
+    CommandBinding{"RebuildClick", &RebuildClick},
     // About
     CommandBinding{"AboutClick", &AboutClick},
     // Buttons and other controls
@@ -86,21 +97,21 @@ const std::array kCommands{
     CommandBinding{"TextFileButtonClick", &TextFileButtonClick},
     CommandBinding{"MapButtonClick", &MapButtonClick},
     CommandBinding{"OshigataButtonClick", &OshigataButtonClick},
-    CommandBinding{"GeneButtonClick", nullptr},
+    CommandBinding{"GeneButtonClick", &GeneButtonClick},
     CommandBinding{"EditButtonClick", nullptr},
-    CommandBinding{"DeleteButtonClick", nullptr},
+    CommandBinding{"DeleteButtonClick", &DeleteButtonClick},
     CommandBinding{"oshi_filesDblClick", &oshi_filesDblClick},
     CommandBinding{"SstretchRatioOnOff", &SstretchRatioOnOff},
-    CommandBinding{"MultiImage1MouseDown", nullptr, nullptr},
+    CommandBinding{"MultiImage1MouseDown", nullptr, &MultiImage1MouseDown},
 };
 
 const std::array kDialogs{
     DialogBinding{"TFindDialog", &MakeFindDialog},
     DialogBinding{"TEditDialog", nullptr},
     DialogBinding{"TSortDialog", nullptr},
-    DialogBinding{"TFindKANJIDlg", nullptr},
+    DialogBinding{"TFindKANJIDlg", &MakeFindKANJIDlg},
     DialogBinding{"TNENGODialog", &MakeNENGODialog},
-    DialogBinding{"TKANJIPracDlg", nullptr},
+    DialogBinding{"TKANJIPracDlg", &MakeKANJIPracDlg},
     DialogBinding{"TTextEditForm", &MakeTextEditForm},
     DialogBinding{"TAboutBox", &MakeAboutBox},
 };

@@ -119,6 +119,11 @@ void DrawWordLine(Surface& surface, std::string_view word, std::string_view mean
   readingShown = true;
 }
 
+ListSummaryResult ListSummary(MainForm& main) {
+  main.DisableRecordButtons();
+  return ListSummary(ListPath(main));
+}
+
 void FindClick(MainForm& main) {
   main.SetCaption(main.DatabaseCaption());
   main.DisableRecordButtons();

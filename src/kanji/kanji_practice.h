@@ -1,0 +1,40 @@
+// KANJI practice: a flash-card drill on the drawing surface. Each item has its KANJI (drawn at
+// (10, 40)) and its reading or word (at (10, 80)); one press shows one half, the next the other,
+// the one after that clears the surface and draws a new item by lot. Items are lines of
+// WORDS.DAT and NKANJI.DAT, or dictionary KANJI 525..3489 (Level 1) or 525..6929 (Levels 1 and
+// 2), chosen in TKANJIPracDlg.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+
+#include "kanji/dictionary.h"
+
+namespace zanbex {
+
+class MainForm;
+
+struct PracticeState {
+  bool KanjiShown = false;
+  bool ReadingShown = false;
+  int32_t WordLineCount = 0;
+  int32_t SwordKanjiLineCount = 0;
+  int32_t PracticePick = 0;
+  int32_t dictionaryNumber = 0;  // the current dictionary item (0: none could be read)
+  KanjiSequence current;
+  std::string text;  // the reading or word of the current item
+  std::string tag;   // its word-list tag (six blanks when none)
+  // A whole number from lo to hi, each equally likely; seeded from the clock when practice
+  // starts. Tests may replace it.
+  std::function<int32_t(int32_t lo, int32_t hi)> random;
+  std::mt19937 engine;
+};
+
+// Tools menu "KANJI practice...": options, ViewMode 2, line counts, first step.
+void KANJIpracticeClick(MainForm& main);
+// One step of the drill (also Find Next in ViewMode 2).
+void PracticeStep(MainForm& main);
+
+}  // namespace zanbex
