@@ -10,9 +10,16 @@
 #include "forms/form.h"
 #include "forms/main_form_desc.h"
 #include "forms/find_dialog.h"
+#include "forms/text_edit_form.h"
+#include "media/media_commands.h"
+#include "forms/kanji_dialogs.h"
+#include "kanji/kanji_practice.h"
+#include "kanji/kanji_search.h"
 #include "platform/shell.h"
 #include "search/find_command.h"
 #include "smithdb/database_commands.h"
+#include "smithdb/record_commands.h"
+#include "view/genealogy.h"
 #include "smithdb/smith_database.h"
 
 namespace zanbex {
@@ -33,6 +40,18 @@ std::unique_ptr<Form> MakeNENGODialog(MainForm& main) {
   return std::make_unique<Form>(kNENGODialog, main.shell());
 }
 
+std::unique_ptr<Form> MakeTextEditForm(MainForm& main) {
+  return std::make_unique<TTextEditForm>(main.shell());
+}
+
+std::unique_ptr<Form> MakeFindKANJIDlg(MainForm& main) {
+  return std::make_unique<Form>(kFindKANJIDlg, main.shell());
+}
+
+std::unique_ptr<Form> MakeKANJIPracDlg(MainForm& main) {
+  return std::make_unique<Form>(kKANJIPracDlg, main.shell());
+}
+
 std::unique_ptr<Form> MakeAboutBox(MainForm& main) {
   return std::make_unique<Form>(kAboutBox, main.shell());
 }
@@ -41,10 +60,10 @@ const std::array kCommands{
     // File
     CommandBinding{"OpenDatabaseClick", &OpenDatabaseClick},
     CommandBinding{"DeleteDatabaseClick", &DeleteDatabaseClick},
-    CommandBinding{"OpenImage1Click", nullptr},
-    CommandBinding{"SaveImage1Click", nullptr},
-    CommandBinding{"Copy1Click", nullptr},
-    CommandBinding{"PrintScreenClick", nullptr},
+    CommandBinding{"OpenImage1Click", &OpenImage1Click},
+    CommandBinding{"SaveImage1Click", &SaveImage1Click},
+    CommandBinding{"Copy1Click", &Copy1Click},
+    CommandBinding{"PrintScreenClick", &PrintScreenClick},
     CommandBinding{"ExitClick", &ExitClick},
     // Add, Find
     CommandBinding{"AddClick", &AddClick},
@@ -62,46 +81,46 @@ const std::array kCommands{
     CommandBinding{"LoadListLoadClick", &LoadListLoadClick},
     CommandBinding{"PrintListClick", nullptr},
     // Tools
-    CommandBinding{"CountRecordsClick", nullptr},
-    CommandBinding{"FindKANJIClick", nullptr},
-    CommandBinding{"FindSSKANJIClick", nullptr},
-    CommandBinding{"KanjiPageClick", nullptr},
-    CommandBinding{"KANJIpracticeClick", nullptr},
+    CommandBinding{"CountRecordsClick", &CountRecordsClick},
+    CommandBinding{"FindKANJIClick", &FindKANJIClick},
+    CommandBinding{"FindSSKANJIClick", &FindSSKANJIClick},
+    CommandBinding{"KanjiPageClick", &KanjiPageClick},
+    CommandBinding{"KANJIpracticeClick", &KANJIpracticeClick},
     CommandBinding{"TextSearchClick", nullptr},
     CommandBinding{"NENGOClick", &NENGOClick},
     CommandBinding{"TranslateClick", &TranslateClick},
-    CommandBinding{"Viewmap1Click", nullptr},
-    CommandBinding{"EditSSwordsClick", nullptr},
-    CommandBinding{"EditSSKANJIClick", nullptr},
-    CommandBinding{"edit_oshilistClick", nullptr},
-    CommandBinding{"ChangeOshiDirClick", nullptr},
-    CommandBinding{"edit_maplistClick", nullptr},
-    CommandBinding{"Searchandreplace1Click", nullptr},
-    CommandBinding{"RebuildClick", nullptr},
+    CommandBinding{"Viewmap1Click", &Viewmap1Click},
+    CommandBinding{"EditSSwordsClick", &EditSSwordsClick},
+    CommandBinding{"EditSSKANJIClick", &EditSSKANJIClick},
+    CommandBinding{"edit_oshilistClick", &edit_oshilistClick},
+    CommandBinding{"ChangeOshiDirClick", &ChangeOshiDirClick},
+    CommandBinding{"edit_maplistClick", &edit_maplistClick},
+    CommandBinding{"Searchandreplace1Click", &Searchandreplace1Click},
+    CommandBinding{"RebuildClick", &RebuildClick},
     // About
     CommandBinding{"AboutClick", &AboutClick},
     // Buttons and other controls
     CommandBinding{"FindPrevButtonClick", &FindPrevButtonClick},
     CommandBinding{"FindNextButtonClick", &FindNextButtonClick},
-    CommandBinding{"TextFileButtonClick", nullptr},
-    CommandBinding{"MapButtonClick", nullptr},
-    CommandBinding{"OshigataButtonClick", nullptr},
-    CommandBinding{"GeneButtonClick", nullptr},
+    CommandBinding{"TextFileButtonClick", &TextFileButtonClick},
+    CommandBinding{"MapButtonClick", &MapButtonClick},
+    CommandBinding{"OshigataButtonClick", &OshigataButtonClick},
+    CommandBinding{"GeneButtonClick", &GeneButtonClick},
     CommandBinding{"EditButtonClick", &EditButtonClick},
-    CommandBinding{"DeleteButtonClick", nullptr},
-    CommandBinding{"oshi_filesDblClick", nullptr},
-    CommandBinding{"SstretchRatioOnOff", nullptr},
-    CommandBinding{"MultiImage1MouseDown", nullptr, nullptr},
+    CommandBinding{"DeleteButtonClick", &DeleteButtonClick},
+    CommandBinding{"oshi_filesDblClick", &oshi_filesDblClick},
+    CommandBinding{"SstretchRatioOnOff", &SstretchRatioOnOff},
+    CommandBinding{"MultiImage1MouseDown", nullptr, &MultiImage1MouseDown},
 };
 
 const std::array kDialogs{
     DialogBinding{"TFindDialog", &MakeFindDialog},
     DialogBinding{"TEditDialog", &MakeEditDialog},
     DialogBinding{"TSortDialog", nullptr},
-    DialogBinding{"TFindKANJIDlg", nullptr},
+    DialogBinding{"TFindKANJIDlg", &MakeFindKANJIDlg},
     DialogBinding{"TNENGODialog", &MakeNENGODialog},
-    DialogBinding{"TKANJIPracDlg", nullptr},
-    DialogBinding{"TTextEditForm", nullptr},
+    DialogBinding{"TKANJIPracDlg", &MakeKANJIPracDlg},
+    DialogBinding{"TTextEditForm", &MakeTextEditForm},
     DialogBinding{"TAboutBox", &MakeAboutBox},
 };
 
