@@ -8,8 +8,12 @@
 #include "forms/form.h"
 #include "forms/main_form_desc.h"
 #include "forms/find_dialog.h"
+#include "forms/sort_dialog.h"
 #include "platform/shell.h"
 #include "search/find_command.h"
+#include "search/list_commands.h"
+#include "search/list_sort.h"
+#include "search/text_search.h"
 #include "smithdb/database_commands.h"
 #include "smithdb/smith_database.h"
 
@@ -21,6 +25,10 @@ namespace {
 
 std::unique_ptr<Form> MakeFindDialog(MainForm& main) {
   return std::make_unique<TFindDialog>(main.shell());
+}
+
+std::unique_ptr<Form> MakeSortDialog(MainForm& main) {
+  return std::make_unique<TSortDialog>(main.shell());
 }
 
 std::unique_ptr<Form> MakeNENGODialog(MainForm& main) {
@@ -44,24 +52,24 @@ const std::array kCommands{
     CommandBinding{"AddClick", nullptr},
     CommandBinding{"FindClick", &FindClick},
     // List
-    CommandBinding{"SortListClick", nullptr},
-    CommandBinding{"ViewListClick", nullptr},
+    CommandBinding{"SortListClick", &SortListClick},
+    CommandBinding{"ViewListClick", &ViewListClick},
     CommandBinding{"includeNENGOClick", &includeNENGOClick},
     CommandBinding{"includeSENSEIClick", &includeSENSEIClick},
     CommandBinding{"includeMISCClick", &includeMISCClick},
     CommandBinding{"includeREMARKSClick", &includeREMARKSClick},
-    CommandBinding{"LoadListClick", nullptr},
+    CommandBinding{"LoadListClick", &LoadListClick},
     CommandBinding{"LoadListSkipClick", &LoadListSkipClick},
     CommandBinding{"LoadListReplaceClick", &LoadListReplaceClick},
     CommandBinding{"LoadListLoadClick", &LoadListLoadClick},
-    CommandBinding{"PrintListClick", nullptr},
+    CommandBinding{"PrintListClick", &PrintListClick},
     // Tools
     CommandBinding{"CountRecordsClick", nullptr},
     CommandBinding{"FindKANJIClick", nullptr},
     CommandBinding{"FindSSKANJIClick", nullptr},
     CommandBinding{"KanjiPageClick", nullptr},
     CommandBinding{"KANJIpracticeClick", nullptr},
-    CommandBinding{"TextSearchClick", nullptr},
+    CommandBinding{"TextSearchClick", &TextSearchClick},
     CommandBinding{"NENGOClick", &NENGOClick},
     CommandBinding{"TranslateClick", &TranslateClick},
     CommandBinding{"Viewmap1Click", nullptr},
@@ -91,7 +99,7 @@ const std::array kCommands{
 const std::array kDialogs{
     DialogBinding{"TFindDialog", &MakeFindDialog},
     DialogBinding{"TEditDialog", nullptr},
-    DialogBinding{"TSortDialog", nullptr},
+    DialogBinding{"TSortDialog", &MakeSortDialog},
     DialogBinding{"TFindKANJIDlg", nullptr},
     DialogBinding{"TNENGODialog", &MakeNENGODialog},
     DialogBinding{"TKANJIPracDlg", nullptr},
