@@ -25,9 +25,23 @@ struct SortValue {
   std::string text;
 };
 
+// The normalised reference with a letter after its number set apart, so that the numbers line
+// up whether or not a letter follows: K1A, K2, K10 and K12, K12A sort by number first.
+std::string ReferenceKey(std::string_view reference) {
+  std::string s = NormaliseReference(reference);
+  const std::size_t last = s.size() - 1;
+  if (!(IsLetter(s[last]) && IsDigit(s[last - 1]))) return s + ' ';
+  const char letter = s[last];
+  s.resize(last);
+  std::size_t start = last;
+  while (start > 0 && IsDigit(s[start - 1])) --start;
+  s.insert(start, 1, ' ');
+  return s + letter;
+}
+
 SortValue ValueOf(const SmithRecord& r, char code) {
   switch (code) {
-    case '0': return {0, NormaliseReference(r.Reference.str())};
+    case '0': return {0, ReferenceKey(r.Reference.str())};
     case '1': return {0, r.Name1.str()};
     case '2': return {0, r.Name2.str()};
     case '3': return {0, r.Kanji1.str()};
