@@ -8,13 +8,18 @@
 #include "forms/form.h"
 #include "forms/main_form_desc.h"
 #include "forms/find_dialog.h"
+#include "forms/kanji_dialogs.h"
 #include "forms/sort_dialog.h"
+#include "kanji/kanji_practice.h"
+#include "kanji/kanji_search.h"
 #include "platform/shell.h"
 #include "search/find_command.h"
 #include "search/list_commands.h"
 #include "search/list_sort.h"
 #include "search/text_search.h"
 #include "smithdb/database_commands.h"
+#include "smithdb/record_commands.h"
+#include "view/genealogy.h"
 #include "smithdb/smith_database.h"
 
 namespace zanbex {
@@ -33,6 +38,14 @@ std::unique_ptr<Form> MakeSortDialog(MainForm& main) {
 
 std::unique_ptr<Form> MakeNENGODialog(MainForm& main) {
   return std::make_unique<Form>(kNENGODialog, main.shell());
+}
+
+std::unique_ptr<Form> MakeFindKANJIDlg(MainForm& main) {
+  return std::make_unique<Form>(kFindKANJIDlg, main.shell());
+}
+
+std::unique_ptr<Form> MakeKANJIPracDlg(MainForm& main) {
+  return std::make_unique<Form>(kKANJIPracDlg, main.shell());
 }
 
 std::unique_ptr<Form> MakeAboutBox(MainForm& main) {
@@ -64,11 +77,11 @@ const std::array kCommands{
     CommandBinding{"LoadListLoadClick", &LoadListLoadClick},
     CommandBinding{"PrintListClick", &PrintListClick},
     // Tools
-    CommandBinding{"CountRecordsClick", nullptr},
-    CommandBinding{"FindKANJIClick", nullptr},
-    CommandBinding{"FindSSKANJIClick", nullptr},
-    CommandBinding{"KanjiPageClick", nullptr},
-    CommandBinding{"KANJIpracticeClick", nullptr},
+    CommandBinding{"CountRecordsClick", &CountRecordsClick},
+    CommandBinding{"FindKANJIClick", &FindKANJIClick},
+    CommandBinding{"FindSSKANJIClick", &FindSSKANJIClick},
+    CommandBinding{"KanjiPageClick", &KanjiPageClick},
+    CommandBinding{"KANJIpracticeClick", &KANJIpracticeClick},
     CommandBinding{"TextSearchClick", &TextSearchClick},
     CommandBinding{"NENGOClick", &NENGOClick},
     CommandBinding{"TranslateClick", &TranslateClick},
@@ -78,8 +91,8 @@ const std::array kCommands{
     CommandBinding{"edit_oshilistClick", nullptr},
     CommandBinding{"ChangeOshiDirClick", nullptr},
     CommandBinding{"edit_maplistClick", nullptr},
-    CommandBinding{"Searchandreplace1Click", nullptr},
-    CommandBinding{"RebuildClick", nullptr},
+    CommandBinding{"Searchandreplace1Click", &Searchandreplace1Click},
+    CommandBinding{"RebuildClick", &RebuildClick},
     // About
     CommandBinding{"AboutClick", &AboutClick},
     // Buttons and other controls
@@ -88,21 +101,21 @@ const std::array kCommands{
     CommandBinding{"TextFileButtonClick", nullptr},
     CommandBinding{"MapButtonClick", nullptr},
     CommandBinding{"OshigataButtonClick", nullptr},
-    CommandBinding{"GeneButtonClick", nullptr},
+    CommandBinding{"GeneButtonClick", &GeneButtonClick},
     CommandBinding{"EditButtonClick", nullptr},
-    CommandBinding{"DeleteButtonClick", nullptr},
+    CommandBinding{"DeleteButtonClick", &DeleteButtonClick},
     CommandBinding{"oshi_filesDblClick", nullptr},
     CommandBinding{"SstretchRatioOnOff", nullptr},
-    CommandBinding{"MultiImage1MouseDown", nullptr, nullptr},
+    CommandBinding{"MultiImage1MouseDown", nullptr, &MultiImage1MouseDown},
 };
 
 const std::array kDialogs{
     DialogBinding{"TFindDialog", &MakeFindDialog},
     DialogBinding{"TEditDialog", nullptr},
     DialogBinding{"TSortDialog", &MakeSortDialog},
-    DialogBinding{"TFindKANJIDlg", nullptr},
+    DialogBinding{"TFindKANJIDlg", &MakeFindKANJIDlg},
     DialogBinding{"TNENGODialog", &MakeNENGODialog},
-    DialogBinding{"TKANJIPracDlg", nullptr},
+    DialogBinding{"TKANJIPracDlg", &MakeKANJIPracDlg},
     DialogBinding{"TTextEditForm", nullptr},
     DialogBinding{"TAboutBox", &MakeAboutBox},
 };

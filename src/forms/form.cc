@@ -112,6 +112,7 @@ Form::Form(const FormDesc& desc, Shell& shell)
     c.enabled = d.options.enabled;
     c.visible = d.options.visible;
     c.checked = d.options.checked;
+    c.upperCase = d.options.upperCase;
     c.items = SplitItems(d.options.items);
     if (d.options.sorted) std::sort(c.items.begin(), c.items.end());
     controls_.push_back(std::move(c));
@@ -270,6 +271,10 @@ void Form::setColour(std::string_view name, int32_t colour) {
   if (c.colour == colour) return;
   c.colour = colour;
   notify(&c, Property::Colour);
+}
+
+void Form::setUpperCase(std::string_view name, bool upperCase) {
+  mutableControl(name).upperCase = upperCase;
 }
 
 void Form::setItems(std::string_view name, std::vector<std::string> items) {
@@ -487,7 +492,7 @@ void Form::type(std::string_view name, std::string_view text) {
   if (TakesFocus(c.kind)) focus(n);
   std::string typed(text);
   const ControlOptions& o = c.desc->options;
-  if (o.upperCase) UpperCaseInPlace(typed);
+  if (c.upperCase) UpperCaseInPlace(typed);
   if (o.maxLength > 0 && typed.size() > static_cast<size_t>(o.maxLength)) typed.resize(o.maxLength);
   if (control(n).text == typed) return;  // no change, no Change event
   setText(n, typed);

@@ -175,6 +175,7 @@ struct Control {
   bool modified = false;  // edit box or memo: typed into since the program last cleared it
   std::vector<std::string> items;  // list / combo box; notebook: its pages' captions
   int itemIndex = -1;              // selected item; notebook: active page
+  bool upperCase = false;          // typed letters a to z become upper case
 };
 
 // Which part of a form changed, for observers.
@@ -276,6 +277,8 @@ class Form {
   Rect bounds(std::string_view name) const { return control(name).rect; }
   void setBounds(std::string_view name, Rect rect);
   void setColour(std::string_view name, int32_t colour);
+  // Whether typed letters a to z become upper case (starts as the description says).
+  void setUpperCase(std::string_view name, bool upperCase);
 
   // List and combo boxes. A sorted box keeps its items in byte order. Changing the items
   // resets the selection to -1.

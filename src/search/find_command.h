@@ -34,6 +34,10 @@ void WriteResultList(MainForm& main);
 void DrawWordLine(Surface& surface, std::string_view word, std::string_view meaning, int x, int y,
                   bool& readingShown);
 
+// The summary line of the program directory's LIST.REC for the list commands: the record
+// buttons are disabled first (the commands then act on the list, not on a shown smith).
+ListSummaryResult ListSummary(MainForm& main);
+
 void FindClick(MainForm& main);
 void FindNextButtonClick(MainForm& main);
 void FindPrevButtonClick(MainForm& main);

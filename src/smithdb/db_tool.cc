@@ -24,7 +24,8 @@ constexpr std::string_view kHelp =
 Works on the smith database NAME (the data file NAME.ZBD and its thirteen index files) in DIR,
 which is also where the opening log NAME.LOG is written (default: the current directory). The
 database is opened as the program opens it: a missing one is created empty, an older 327-byte
-database is converted and its indexes rebuilt. Text is read and written as UTF-8.
+database is converted and its indexes rebuilt. Text is read and written as UTF-8; records
+hold Windows-1252, so a character without a Windows-1252 form is stored as ? (import says so).
 
 Commands:
   info                 header fields, slot count, live and free records, index files present
@@ -312,6 +313,11 @@ int Tool::Import(const std::string& file) {
       if (!columns[i]) continue;
       const SmithField f = *columns[i];
       std::string value = Utf8ToCp1252(row.fields[i]);
+      if (std::count(value.begin(), value.end(), '?') >
+          std::count(row.fields[i].begin(), row.fields[i].end(), '?')) {
+        err_ << "zanbex-db: " << where << Describe(f).name
+             << " has characters without a Windows-1252 form, stored as ?\n";
+      }
       const std::size_t cap = DialogCapacity(f);
       if (value.size() > cap) {
         err_ << "zanbex-db: " << where << Describe(f).name << " cut to " << cap << " characters\n";

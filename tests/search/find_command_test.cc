@@ -99,6 +99,21 @@ TEST_F(FindCommandTest, EntriesDeletedWhileListedArePassedOverBothWays) {
   EXPECT_EQ(shell_.unanswered, 0);
 }
 
+TEST_F(FindCommandTest, ListSummaryOfTheLastSearchDisablesTheRecordButtons) {
+  EXPECT_EQ(ListSummary(*main_).text, "");
+  Add("A1");
+  FindEverything();
+  ASSERT_TRUE(form().enabled("EditButton"));
+  const ListSummaryResult summary = ListSummary(*main_);
+  EXPECT_EQ(summary.count, 1);
+  EXPECT_EQ(summary.text,
+            "First record in list: A1 MASA, last record in list: A1 MASA, 1 records total.");
+  for (const char* button : {"FindNextButton", "FindPrevButton", "EditButton", "DeleteButton",
+                             "GeneButton", "OshigataButton", "TextFileButton", "MapButton"}) {
+    EXPECT_FALSE(form().enabled(button)) << button;
+  }
+}
+
 TEST_F(FindCommandTest, NothingLeftAfterTheShownEntryClearsTheView) {
   for (const char* ref : {"A1", "B1"}) Add(ref);
   FindEverything();

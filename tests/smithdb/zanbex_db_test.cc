@@ -129,17 +129,24 @@ TEST_F(ZanbexDb, ImportRejectsMalformedRowsAndReportsCuts) {
              "OK1,SOSHU,fine\n"
              "BAD,\"SO\"SHU,x\n"
              "SHORT,ROW\n"
-             "OK2,ABCDEFGHIJKLMNOP,  padded  \n");
+             "OK2,ABCDEFGHIJKLMNOP,  padded  \n"
+             "OK3,SOSHU,\xE6\x97\xA5 or \xC3\xBC?\n");
   const Result r = Run("KATANA import " + dir.file("bad.csv"));
   EXPECT_EQ(r.rc, 1);
-  EXPECT_EQ(r.out, "imported 2 records, rejected 2 rows\n");
+  EXPECT_EQ(r.out, "imported 3 records, rejected 2 rows\n");
   EXPECT_NE(r.err.find("bad.csv:3: row rejected"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("bad.csv:4: row rejected: 2 fields where the header has 3"),
             std::string::npos);
   EXPECT_NE(r.err.find("bad.csv:5: School cut to 12 characters"), std::string::npos);
+  // A character with no Windows-1252 form is stored as '?' and said so; a '?' typed is no loss.
+  EXPECT_NE(r.err.find("bad.csv:6: Remarks has characters without a Windows-1252 form"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("bad.csv:5: Remarks has"), std::string::npos);
   const std::string csv = Run("KATANA export").out;
   EXPECT_NE(csv.find("OK2,,,,,,,,,,,ABCDEFGHIJKL,,,,,padded\r\n"), std::string::npos) << csv;
   EXPECT_EQ(csv.find("BAD"), std::string::npos);
+  EXPECT_NE(csv.find("OK3,,,,,,,,,,,SOSHU,,,,,? or \xC3\xBC?\r\n"), std::string::npos) << csv;
   ExpectSound("after a partly rejected import");
 }
 

@@ -1,0 +1,68 @@
+#include "forms/kanji_dialogs.h"
+
+namespace zanbex {
+
+namespace {
+using K = ControlKind;
+}  // namespace
+
+const FormDesc kFindKANJIDlg{
+    "TFindKANJIDlg",
+    "KANJI Search",
+    {298, 354},
+    {"System", 13},
+    {
+        {K::Label, "Label1", "Enter any ONE field:", {42, 6, 211, 16}, {.centred = true}},
+        {K::Label, "Label2", "Reading", {12, 30, 205, 16}},
+        {K::Edit, "Edit1", "", {12, 48, 205, 24},
+         {.hint = "ON or KUN reading", .maxLength = 15, .upperCase = true}},
+        {K::Label, "Label3", "Strokes", {12, 84, 55, 16}},
+        {K::Edit, "Edit2", "", {12, 102, 55, 24},
+         {.hint = "up to 2 digits", .maxLength = 2, .upperCase = true}},
+        {K::Label, "Label8", "Radical", {126, 84, 55, 16}},
+        {K::Edit, "Edit7", "", {126, 102, 55, 24},
+         {.hint = "up to 3 digits", .maxLength = 3, .upperCase = true}},
+        {K::Label, "Label6", "JIS #", {12, 138, 67, 16}},
+        {K::Edit, "Edit5", "", {12, 156, 67, 24},
+         {.hint = "4 chars", .maxLength = 4, .upperCase = true}},
+        {K::Label, "Label7", "Nelson #", {12, 192, 67, 16}},
+        {K::Edit, "Edit6", "", {12, 210, 67, 24},
+         {.hint = "up to 4 digits", .maxLength = 4, .upperCase = true}},
+        {K::Label, "Label4", "Zanbex #", {12, 246, 67, 16}},
+        {K::Edit, "Edit3", "", {12, 264, 67, 24},
+         {.hint = "up to 4 digits", .maxLength = 4, .upperCase = true}},
+        {K::Label, "Label5", "Meaning", {12, 300, 205, 16}},
+        {K::Edit, "Edit4", "", {12, 318, 205, 24}, {.maxLength = 15, .upperCase = true}},
+        {K::Button, "FindOKButton", "OK", {210, 132, 77, 27},
+         {.hint = "begin search", .modalResult = ModalResult::Ok, .isDefault = true}},
+        {K::Button, "FindCanButton", "Cancel", {210, 186, 79, 27},
+         {.modalResult = ModalResult::Cancel, .isCancel = true}},
+    },
+    {.fixed = true, .activeControl = "Edit1"}};
+
+const FormDesc kKANJIPracDlg{
+    "TKANJIPracDlg",
+    "KANJI Practice",
+    {330, 245},
+    {"System", 13},
+    {
+        {K::GroupBox, "GroupBox1", "", {6, 12, 259, 67}},
+        {K::RadioButton, "KFirstButton", "show KANJI first", {12, 12, 241, 17},
+         {.parent = "GroupBox1", .checked = true}},
+        {K::RadioButton, "RFirstButton", "show Reading first", {12, 42, 241, 17},
+         {.parent = "GroupBox1"}},
+        {K::GroupBox, "GroupBox2", "", {6, 90, 259, 109}},
+        {K::RadioButton, "SwRelButton", "use sword-related KANJI only", {12, 18, 241, 17},
+         {.parent = "GroupBox2", .checked = true}},
+        {K::RadioButton, "Lev1Button", "use all Level 1 KANJI", {12, 48, 241, 17},
+         {.parent = "GroupBox2"}},
+        {K::RadioButton, "Lev12Button", "use Level 1 and 2 KANJI", {12, 78, 241, 17},
+         {.parent = "GroupBox2"}},
+        {K::Button, "FindOKButton", "OK", {48, 210, 77, 27},
+         {.modalResult = ModalResult::Ok, .isDefault = true}},
+        {K::Button, "FindCanButton", "Cancel", {198, 210, 79, 27},
+         {.modalResult = ModalResult::Cancel, .isCancel = true}},
+    },
+    {.fixed = true}};
+
+}  // namespace zanbex

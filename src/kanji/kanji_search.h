@@ -1,0 +1,95 @@
+// Looking KANJI up: the KANJI search over the dictionary, the sword-specific search over
+// NKANJI.DAT and the word list, the KANJI list file LIST.KAN they write, its stepping with Find
+// Next / Find Prev, and the pages of 100 KANJI.
+//
+// LIST.KAN: 4-byte signed little-endian entries, no header. After a KANJI search it holds the
+// matching KanjiNumbers in ascending order (or the one number typed); after a sword-specific
+// search first the SwordKanjiCount KANJI found, then 1-based line numbers of WORDS.DAT.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zanbex {
+
+class KanjiDictionary;
+struct KanjiRecord;
+class MainForm;
+
+inline constexpr char kKanjiListName[] = "LIST.KAN";
+
+class KanjiListFile {
+ public:
+  KanjiListFile() = default;
+  ~KanjiListFile() { Close(); }
+  KanjiListFile(const KanjiListFile&) = delete;
+  KanjiListFile& operator=(const KanjiListFile&) = delete;
+
+  // Creates (or empties) the file for writing; false when it cannot be created.
+  bool Create(const std::string& path);
+  // Opens an existing regular file for reading (name looked up ignoring case); false otherwise.
+  bool Open(const std::string& path);
+  void Close();
+  bool IsOpen() const { return file_ != nullptr; }
+  const std::string& path() const { return path_; }
+
+  bool Append(int32_t entry);
+  // Whole entries in the file (a trailing partial entry is not counted).
+  int32_t Count() const;
+  // Entry `index` (0-based); nullopt beyond the end or on a read error.
+  std::optional<int32_t> Read(int32_t index);
+
+ private:
+  std::FILE* file_ = nullptr;
+  std::string path_;
+};
+
+// The KanjiRecord field a KANJI search compares.
+enum class KanjiField { Readings, Strokes, Meaning, NelsonNumber, JISCode, Radical };
+
+// The KANJI list views and the page view, one per main window.
+struct KanjiSearchState {
+  std::string KanjiSearchKey;  // trimmed, at most 15 characters
+  KanjiField field = KanjiField::Readings;
+  int32_t scanPosition = 0;
+  // Entry index of the next entry to read from LIST.KAN: the entry shown is the one before.
+  int32_t KanjiListPosition = 0;
+  KanjiListFile list;             // open for reading while a list is shown
+  int32_t SwordKanjiCount = 0;    // KANJI entries at the head of LIST.KAN (sword-specific)
+  int16_t KanjiPageStart = 525;   // KanjiNumber at the top left of the page shown
+};
+
+// A reading word of `readings` equals the key, or begins with it when the key ends with "*".
+// Parentheses count as blanks; "*" alone matches everything.
+bool MatchReading(std::string_view readings, std::string_view key);
+// The key (without a trailing "*") occurs anywhere in the meaning; an empty key matches nothing.
+bool MatchMeaning(std::string_view meaning, std::string_view key);
+// The rule of `field` for one record: readings and meaning as above, the others exactly equal.
+bool KanjiFieldMatches(const KanjiRecord& record, KanjiField field, std::string_view key);
+// Advances `position` to the next record in use that matches, or to 0 when there is none. The
+// records examined are read into the dictionary's current buffer.
+void FindNextKanji(KanjiDictionary& dictionary, KanjiField field, std::string_view key,
+                   int32_t& position);
+
+// Tools menu commands.
+void FindKANJIClick(MainForm& main);
+void FindSSKANJIClick(MainForm& main);
+void KanjiPageClick(MainForm& main);
+
+// Opens LIST.KAN and shows its first entry, or says there is none. Callers set ViewMode.
+void ViewKanjiList(MainForm& main);
+// Draws the page of 100 KANJI from KanjiPageStart (kept within 525..6930), with the buttons.
+void DrawKanjiPage(MainForm& main);
+
+// The Find Next and Find Prev steps of the KANJI list views (ViewMode 0 and 1) and of the
+// page view (ViewMode 4).
+void KanjiListNext(MainForm& main);
+void KanjiListPrev(MainForm& main);
+void KanjiPageNext(MainForm& main);
+void KanjiPagePrev(MainForm& main);
+
+}  // namespace zanbex
