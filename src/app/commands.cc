@@ -8,6 +8,8 @@
 #include "forms/form.h"
 #include "forms/main_form_desc.h"
 #include "forms/find_dialog.h"
+#include "forms/text_edit_form.h"
+#include "media/media_commands.h"
 #include "forms/kanji_dialogs.h"
 #include "forms/sort_dialog.h"
 #include "kanji/kanji_practice.h"
@@ -40,6 +42,10 @@ std::unique_ptr<Form> MakeNENGODialog(MainForm& main) {
   return std::make_unique<Form>(kNENGODialog, main.shell());
 }
 
+std::unique_ptr<Form> MakeTextEditForm(MainForm& main) {
+  return std::make_unique<TTextEditForm>(main.shell());
+}
+
 std::unique_ptr<Form> MakeFindKANJIDlg(MainForm& main) {
   return std::make_unique<Form>(kFindKANJIDlg, main.shell());
 }
@@ -56,10 +62,10 @@ const std::array kCommands{
     // File
     CommandBinding{"OpenDatabaseClick", &OpenDatabaseClick},
     CommandBinding{"DeleteDatabaseClick", &DeleteDatabaseClick},
-    CommandBinding{"OpenImage1Click", nullptr},
-    CommandBinding{"SaveImage1Click", nullptr},
-    CommandBinding{"Copy1Click", nullptr},
-    CommandBinding{"PrintScreenClick", nullptr},
+    CommandBinding{"OpenImage1Click", &OpenImage1Click},
+    CommandBinding{"SaveImage1Click", &SaveImage1Click},
+    CommandBinding{"Copy1Click", &Copy1Click},
+    CommandBinding{"PrintScreenClick", &PrintScreenClick},
     CommandBinding{"ExitClick", &ExitClick},
     // Add, Find
     CommandBinding{"AddClick", nullptr},
@@ -85,12 +91,12 @@ const std::array kCommands{
     CommandBinding{"TextSearchClick", &TextSearchClick},
     CommandBinding{"NENGOClick", &NENGOClick},
     CommandBinding{"TranslateClick", &TranslateClick},
-    CommandBinding{"Viewmap1Click", nullptr},
-    CommandBinding{"EditSSwordsClick", nullptr},
-    CommandBinding{"EditSSKANJIClick", nullptr},
-    CommandBinding{"edit_oshilistClick", nullptr},
-    CommandBinding{"ChangeOshiDirClick", nullptr},
-    CommandBinding{"edit_maplistClick", nullptr},
+    CommandBinding{"Viewmap1Click", &Viewmap1Click},
+    CommandBinding{"EditSSwordsClick", &EditSSwordsClick},
+    CommandBinding{"EditSSKANJIClick", &EditSSKANJIClick},
+    CommandBinding{"edit_oshilistClick", &edit_oshilistClick},
+    CommandBinding{"ChangeOshiDirClick", &ChangeOshiDirClick},
+    CommandBinding{"edit_maplistClick", &edit_maplistClick},
     CommandBinding{"Searchandreplace1Click", &Searchandreplace1Click},
     CommandBinding{"RebuildClick", &RebuildClick},
     // About
@@ -98,14 +104,14 @@ const std::array kCommands{
     // Buttons and other controls
     CommandBinding{"FindPrevButtonClick", &FindPrevButtonClick},
     CommandBinding{"FindNextButtonClick", &FindNextButtonClick},
-    CommandBinding{"TextFileButtonClick", nullptr},
-    CommandBinding{"MapButtonClick", nullptr},
-    CommandBinding{"OshigataButtonClick", nullptr},
+    CommandBinding{"TextFileButtonClick", &TextFileButtonClick},
+    CommandBinding{"MapButtonClick", &MapButtonClick},
+    CommandBinding{"OshigataButtonClick", &OshigataButtonClick},
     CommandBinding{"GeneButtonClick", &GeneButtonClick},
     CommandBinding{"EditButtonClick", nullptr},
     CommandBinding{"DeleteButtonClick", &DeleteButtonClick},
-    CommandBinding{"oshi_filesDblClick", nullptr},
-    CommandBinding{"SstretchRatioOnOff", nullptr},
+    CommandBinding{"oshi_filesDblClick", &oshi_filesDblClick},
+    CommandBinding{"SstretchRatioOnOff", &SstretchRatioOnOff},
     CommandBinding{"MultiImage1MouseDown", nullptr, &MultiImage1MouseDown},
 };
 
@@ -116,7 +122,7 @@ const std::array kDialogs{
     DialogBinding{"TFindKANJIDlg", &MakeFindKANJIDlg},
     DialogBinding{"TNENGODialog", &MakeNENGODialog},
     DialogBinding{"TKANJIPracDlg", &MakeKANJIPracDlg},
-    DialogBinding{"TTextEditForm", nullptr},
+    DialogBinding{"TTextEditForm", &MakeTextEditForm},
     DialogBinding{"TAboutBox", &MakeAboutBox},
 };
 
