@@ -4,6 +4,8 @@
 #include <array>
 
 #include "app/main_form.h"
+#include "edit/edit_commands.h"
+#include "edit/edit_dialog.h"
 #include "eras/era_commands.h"
 #include "forms/form.h"
 #include "forms/main_form_desc.h"
@@ -38,6 +40,10 @@ std::unique_ptr<Form> MakeSortDialog(MainForm& main) {
   return std::make_unique<TSortDialog>(main.shell());
 }
 
+std::unique_ptr<Form> MakeEditDialog(MainForm& main) {
+  return std::make_unique<TEditDialog>(main);
+}
+
 std::unique_ptr<Form> MakeNENGODialog(MainForm& main) {
   return std::make_unique<Form>(kNENGODialog, main.shell());
 }
@@ -68,7 +74,7 @@ const std::array kCommands{
     CommandBinding{"PrintScreenClick", &PrintScreenClick},
     CommandBinding{"ExitClick", &ExitClick},
     // Add, Find
-    CommandBinding{"AddClick", nullptr},
+    CommandBinding{"AddClick", &AddClick},
     CommandBinding{"FindClick", &FindClick},
     // List
     CommandBinding{"SortListClick", &SortListClick},
@@ -108,7 +114,7 @@ const std::array kCommands{
     CommandBinding{"MapButtonClick", &MapButtonClick},
     CommandBinding{"OshigataButtonClick", &OshigataButtonClick},
     CommandBinding{"GeneButtonClick", &GeneButtonClick},
-    CommandBinding{"EditButtonClick", nullptr},
+    CommandBinding{"EditButtonClick", &EditButtonClick},
     CommandBinding{"DeleteButtonClick", &DeleteButtonClick},
     CommandBinding{"oshi_filesDblClick", &oshi_filesDblClick},
     CommandBinding{"SstretchRatioOnOff", &SstretchRatioOnOff},
@@ -117,7 +123,7 @@ const std::array kCommands{
 
 const std::array kDialogs{
     DialogBinding{"TFindDialog", &MakeFindDialog},
-    DialogBinding{"TEditDialog", nullptr},
+    DialogBinding{"TEditDialog", &MakeEditDialog},
     DialogBinding{"TSortDialog", &MakeSortDialog},
     DialogBinding{"TFindKANJIDlg", &MakeFindKANJIDlg},
     DialogBinding{"TNENGODialog", &MakeNENGODialog},
