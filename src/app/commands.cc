@@ -4,6 +4,8 @@
 #include <array>
 
 #include "app/main_form.h"
+#include "edit/edit_commands.h"
+#include "edit/edit_dialog.h"
 #include "eras/era_commands.h"
 #include "forms/form.h"
 #include "forms/main_form_desc.h"
@@ -11,8 +13,14 @@
 #include "forms/text_edit_form.h"
 #include "media/media_commands.h"
 #include "forms/kanji_dialogs.h"
+#include "forms/sort_dialog.h"
+#include "kanji/kanji_practice.h"
+#include "kanji/kanji_search.h"
 #include "platform/shell.h"
 #include "search/find_command.h"
+#include "search/list_commands.h"
+#include "search/list_sort.h"
+#include "search/text_search.h"
 #include "smithdb/database_commands.h"
 #include "smithdb/record_commands.h"
 #include "view/genealogy.h"
@@ -26,6 +34,14 @@ namespace {
 
 std::unique_ptr<Form> MakeFindDialog(MainForm& main) {
   return std::make_unique<TFindDialog>(main.shell());
+}
+
+std::unique_ptr<Form> MakeSortDialog(MainForm& main) {
+  return std::make_unique<TSortDialog>(main.shell());
+}
+
+std::unique_ptr<Form> MakeEditDialog(MainForm& main) {
+  return std::make_unique<TEditDialog>(main);
 }
 
 std::unique_ptr<Form> MakeNENGODialog(MainForm& main) {
@@ -58,27 +74,27 @@ const std::array kCommands{
     CommandBinding{"PrintScreenClick", &PrintScreenClick},
     CommandBinding{"ExitClick", &ExitClick},
     // Add, Find
-    CommandBinding{"AddClick", nullptr},
+    CommandBinding{"AddClick", &AddClick},
     CommandBinding{"FindClick", &FindClick},
     // List
-    CommandBinding{"SortListClick", nullptr},
-    CommandBinding{"ViewListClick", nullptr},
+    CommandBinding{"SortListClick", &SortListClick},
+    CommandBinding{"ViewListClick", &ViewListClick},
     CommandBinding{"includeNENGOClick", &includeNENGOClick},
     CommandBinding{"includeSENSEIClick", &includeSENSEIClick},
     CommandBinding{"includeMISCClick", &includeMISCClick},
     CommandBinding{"includeREMARKSClick", &includeREMARKSClick},
-    CommandBinding{"LoadListClick", nullptr},
+    CommandBinding{"LoadListClick", &LoadListClick},
     CommandBinding{"LoadListSkipClick", &LoadListSkipClick},
     CommandBinding{"LoadListReplaceClick", &LoadListReplaceClick},
     CommandBinding{"LoadListLoadClick", &LoadListLoadClick},
-    CommandBinding{"PrintListClick", nullptr},
+    CommandBinding{"PrintListClick", &PrintListClick},
     // Tools
     CommandBinding{"CountRecordsClick", &CountRecordsClick},
-    CommandBinding{"FindKANJIClick", nullptr},
-    CommandBinding{"FindSSKANJIClick", nullptr},
-    CommandBinding{"KanjiPageClick", nullptr},
-    CommandBinding{"KANJIpracticeClick", nullptr},
-    CommandBinding{"TextSearchClick", nullptr},
+    CommandBinding{"FindKANJIClick", &FindKANJIClick},
+    CommandBinding{"FindSSKANJIClick", &FindSSKANJIClick},
+    CommandBinding{"KanjiPageClick", &KanjiPageClick},
+    CommandBinding{"KANJIpracticeClick", &KANJIpracticeClick},
+    CommandBinding{"TextSearchClick", &TextSearchClick},
     CommandBinding{"NENGOClick", &NENGOClick},
     CommandBinding{"TranslateClick", &TranslateClick},
     CommandBinding{"Viewmap1Click", &Viewmap1Click},
@@ -98,7 +114,7 @@ const std::array kCommands{
     CommandBinding{"MapButtonClick", &MapButtonClick},
     CommandBinding{"OshigataButtonClick", &OshigataButtonClick},
     CommandBinding{"GeneButtonClick", &GeneButtonClick},
-    CommandBinding{"EditButtonClick", nullptr},
+    CommandBinding{"EditButtonClick", &EditButtonClick},
     CommandBinding{"DeleteButtonClick", &DeleteButtonClick},
     CommandBinding{"oshi_filesDblClick", &oshi_filesDblClick},
     CommandBinding{"SstretchRatioOnOff", &SstretchRatioOnOff},
@@ -107,8 +123,8 @@ const std::array kCommands{
 
 const std::array kDialogs{
     DialogBinding{"TFindDialog", &MakeFindDialog},
-    DialogBinding{"TEditDialog", nullptr},
-    DialogBinding{"TSortDialog", nullptr},
+    DialogBinding{"TEditDialog", &MakeEditDialog},
+    DialogBinding{"TSortDialog", &MakeSortDialog},
     DialogBinding{"TFindKANJIDlg", &MakeFindKANJIDlg},
     DialogBinding{"TNENGODialog", &MakeNENGODialog},
     DialogBinding{"TKANJIPracDlg", &MakeKANJIPracDlg},
