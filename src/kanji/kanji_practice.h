@@ -9,6 +9,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "kanji/dictionary.h"
 
@@ -31,6 +32,11 @@ struct PracticeState {
   std::function<int32_t(int32_t lo, int32_t hi)> random;
   std::mt19937 engine;
 };
+
+// A line of NKANJI.DAT as practice reads it: a whole number (leading blanks skipped, ended by a
+// blank), one further character, then at most 12 characters as they stand ("1234 KANE 8" gives
+// 1234 and "KANE 8"). False when the line does not begin with a number.
+bool ParsePracticeKanjiLine(std::string_view line, int32_t& number, std::string& text);
 
 // Tools menu "KANJI practice...": options, ViewMode 2, line counts, first step.
 void KANJIpracticeClick(MainForm& main);

@@ -6,6 +6,8 @@
 #include "eras/eras.h"
 #include "forms/find_dialog.h"
 #include "forms/form.h"
+#include "kanji/kanji_practice.h"
+#include "kanji/kanji_search.h"
 #include "platform/paths.h"
 #include "platform/shell.h"
 #include "search/smith_search.h"
@@ -191,8 +193,17 @@ void FindNextButtonClick(MainForm& main) {
       if (main.ListPosition > 1) form.setEnabled("FindPrevButton", true);
       break;
     }
-    // 0 and 1 step through the KANJI lists, 2 is KANJI practice and 4 the KANJI pages: those
-    // views belong to the KANJI commands. 5 and 6 have nothing to step through.
+    case 0:
+    case 1:
+      KanjiListNext(main);
+      break;
+    case 2:
+      PracticeStep(main);
+      break;
+    case 4:
+      KanjiPageNext(main);
+      break;
+    // 5 and 6 have nothing to step through.
     default:
       break;
   }
@@ -223,7 +234,14 @@ void FindPrevButtonClick(MainForm& main) {
       form.setEnabled("EditButton", true);
       break;
     }
-    // The KANJI views (0, 1, 4) step back in their own commands; 2 and 6 do not step.
+    case 0:
+    case 1:
+      KanjiListPrev(main);
+      break;
+    case 4:
+      KanjiPagePrev(main);
+      break;
+    // 2 and 6 do not step.
     default:
       break;
   }

@@ -201,6 +201,22 @@ class QtFrontEndTest : public QObject {
     QVERIFY(!shell.openFile(options).has_value());
   }
 
+  void printDialogGivesAJobOrNothing() {
+    QtShell shell;
+    QTimer::singleShot(0, [] {
+      qobject_cast<QDialog*>(QApplication::activeModalWidget())->reject();
+    });
+    QVERIFY(!shell.print("Zanbex list"));
+    QTimer::singleShot(0, [] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog);
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+    std::unique_ptr<PrintJob> job = shell.print("Zanbex list");
+    QVERIFY(job);
+    QVERIFY(job->pageWidth() > 0);
+  }
+
   void printJobBreaksPages() {
     QTemporaryDir dir;
     const QString path = dir.filePath("out.pdf");

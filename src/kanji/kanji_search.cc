@@ -1,0 +1,457 @@
+#include "kanji/kanji_search.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <utility>
+
+#include "app/main_form.h"
+#include "eras/words.h"
+#include "forms/form.h"
+#include "kanji/dictionary.h"
+#include "kanji/kanji_practice.h"
+#include "kanji/sword_kanji.h"
+#include "platform/bytes.h"
+#include "platform/paths.h"
+#include "platform/shell.h"
+#include "platform/text.h"
+#include "search/find_command.h"
+#include "view/surface.h"
+
+namespace zanbex {
+
+// --- LIST.KAN ---
+
+bool KanjiListFile::Create(const std::string& path) {
+  Close();
+  const std::string target = ResolveForWrite(path);
+  file_ = std::fopen(target.c_str(), "w+b");
+  if (file_) path_ = target;
+  return file_ != nullptr;
+}
+
+bool KanjiListFile::Open(const std::string& path) {
+  Close();
+  const auto found = ResolvePath(path);
+  if (!found || !FileExists(*found)) return false;
+  file_ = std::fopen(found->c_str(), "rb");
+  if (file_) path_ = *found;
+  return file_ != nullptr;
+}
+
+void KanjiListFile::Close() {
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+}
+
+bool KanjiListFile::Append(int32_t entry) {
+  if (!file_) return false;
+  std::array<uint8_t, 4> bytes{};
+  PutI32(bytes.data(), entry);
+  if (std::fseek(file_, 0, SEEK_END) != 0) return false;
+  return std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size() &&
+         std::fflush(file_) == 0;
+}
+
+int32_t KanjiListFile::Count() const {
+  if (!file_) return 0;
+  const long long size = FileSize(path_);
+  if (size <= 0) return 0;
+  return static_cast<int32_t>(std::min<long long>(size / 4, std::numeric_limits<int32_t>::max()));
+}
+
+std::optional<int32_t> KanjiListFile::Read(int32_t index) {
+  if (!file_ || index < 0 || index >= Count()) return std::nullopt;
+  std::array<uint8_t, 4> bytes{};
+  if (std::fseek(file_, static_cast<long>(index) * 4L, SEEK_SET) != 0 ||
+      std::fread(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
+    return std::nullopt;
+  }
+  return GetI32(bytes.data());
+}
+
+// --- matching ---
+
+bool MatchReading(std::string_view readings, std::string_view key) {
+  readings = readings.substr(0, 80);
+  std::string k(key.substr(0, 15));
+  std::string padded = " " + std::string(readings) + " ";
+  if (padded.size() > 80) padded.resize(80);
+  for (std::size_t i = 1; i < padded.size(); ++i) {
+    if (padded[i] == '(' || padded[i] == ')') padded[i] = ' ';
+  }
+  bool prefix = false;
+  if (!k.empty() && k.back() == '*') {
+    k.pop_back();
+    prefix = true;
+  }
+  const std::size_t length = k.size();
+  // Positions past the end of the text count as blanks: the end closes the last word.
+  auto at = [&](std::size_t i) { return i < padded.size() ? padded[i] : ' '; };
+  for (std::size_t i = 1; i + length <= padded.size(); ++i) {
+    if (padded[i - 1] != ' ') continue;
+    if (padded.compare(i, length, k) != 0) continue;
+    if (prefix || at(i + length) == ' ') return true;
+  }
+  return false;
+}
+
+bool MatchMeaning(std::string_view meaning, std::string_view key) {
+  meaning = meaning.substr(0, 80);
+  key = key.substr(0, 15);
+  if (!key.empty() && key.back() == '*') key.remove_suffix(1);
+  if (key.empty()) return false;
+  return meaning.find(key) != std::string_view::npos;
+}
+
+bool KanjiFieldMatches(const KanjiRecord& record, KanjiField field, std::string_view key) {
+  switch (field) {
+    case KanjiField::Readings:
+      return MatchReading(record.Readings.str(), key);
+    case KanjiField::Meaning:
+      return MatchMeaning(record.Meaning.str(), key);
+    case KanjiField::Strokes:
+      return record.Strokes.str() == key;
+    case KanjiField::NelsonNumber:
+      return record.NelsonNumber.str() == key;
+    case KanjiField::JISCode:
+      return record.JISCode.str() == key;
+    case KanjiField::Radical:
+      return record.Radical.str() == key;
+  }
+  return false;
+}
+
+void FindNextKanji(KanjiDictionary& dictionary, KanjiField field, std::string_view key,
+                   int32_t& position) {
+  const int32_t numRec = dictionary.NumRec();
+  if (position < 0) position = 0;
+  while (position < numRec) {
+    ++position;
+    if (position >= numRec) break;
+    if (dictionary.ReadKanji(position) && dictionary.Current().Link == 0 &&
+        KanjiFieldMatches(dictionary.Current(), field, key)) {
+      return;
+    }
+  }
+  position = 0;
+}
+
+// --- commands ---
+
+namespace {
+
+constexpr std::array kKanjiEdits{"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7"};
+constexpr std::array kKanjiLabels{"Label2", "Label3", "Label4", "Label5", "Label6", "Label7",
+                                  "Label8"};
+
+std::string KanjiListPath(MainForm& main) {
+  return JoinPath(main.ProgramDirectory(), kKanjiListName);
+}
+
+// The trimmed text of an edit field cut to `length`, as a number (0 when it is none).
+int32_t NumberField(Form& dialog, std::string_view edit, std::size_t length) {
+  std::string text = dialog.text(edit);
+  TrimText(text);
+  return StrToInt(std::string_view(text).substr(0, length));
+}
+
+// Creates LIST.KAN; says so and gives false when it cannot.
+bool CreateKanjiList(MainForm& main, KanjiListFile& out) {
+  main.state<KanjiSearchState>().list.Close();
+  if (out.Create(KanjiListPath(main))) return true;
+  main.shell().message(MessageKind::Error, "Error", "Cannot create " + KanjiListPath(main));
+  return false;
+}
+
+bool AppendEntry(MainForm& main, KanjiListFile& out, int32_t entry) {
+  if (out.Append(entry)) return true;
+  main.shell().message(MessageKind::Error, "Error", "Cannot write " + out.path());
+  return false;
+}
+
+void FileMissing(MainForm& main, std::string_view name) {
+  main.shell().message(MessageKind::Error, "Error",
+                       std::string(name) + " cannot be read: the file is missing from the "
+                                           "program directory.");
+}
+
+// Draws entry `index` of the open list: a KANJI with its details, or (sword-specific entries
+// from SwordKanjiCount on) a line of the word list with its KANJI.
+void ShowKanjiListEntry(MainForm& main, int32_t index, int32_t entry) {
+  KanjiSearchState& search = main.state<KanjiSearchState>();
+  const KanjiCanvas canvas = main.kanjiCanvas();
+  if (main.ViewMode == 1 && index >= search.SwordKanjiCount) {
+    TextFile& words = main.wordList();
+    if (!words.IsOpen()) {
+      FileMissing(main, kWordListFileName);
+      return;
+    }
+    words.Rewind();
+    std::string skipped;
+    for (int32_t n = 1; n < entry; ++n) {
+      if (!words.ReadLine(skipped)) break;
+    }
+    WordLine line;
+    if (entry > 0 && ReadWordLine(words, line)) {
+      KanjiSequence kanji;
+      for (int32_t number : line.numbers) kanji.Add(number);
+      int16_t nextY = 0;
+      DrawKanjiSequence(main.dictionary(), canvas, kanji, 10, 40, 0, nextY, 100, true, true);
+      DrawWordLine(main.surface(), line.word, line.tag, 10, 80,
+                   main.state<PracticeState>().ReadingShown);
+    }
+    main.ShowSurface();
+    return;
+  }
+  // A number that does not fit 16 bits is no KANJI to show (it would wrap to another one).
+  const bool fits = entry >= std::numeric_limits<int16_t>::min() &&
+                    entry <= std::numeric_limits<int16_t>::max();
+  ShowKanjiDetails(main.dictionary(), canvas, static_cast<int16_t>(fits ? entry : 0), 10, 10);
+}
+
+bool ReadListEntry(MainForm& main, int32_t index, int32_t& entry) {
+  KanjiListFile& list = main.state<KanjiSearchState>().list;
+  auto value = list.Read(index);
+  if (!value) {
+    main.shell().message(MessageKind::Error, "Error", "Cannot read " + KanjiListPath(main));
+    return false;
+  }
+  entry = *value;
+  return true;
+}
+
+// The edit field and KanjiRecord field of a KANJI search, in order of precedence.
+constexpr std::array<std::pair<const char*, KanjiField>, 6> kSearchOrder{{
+    {"Edit1", KanjiField::Readings},
+    {"Edit2", KanjiField::Strokes},
+    {"Edit4", KanjiField::Meaning},
+    {"Edit6", KanjiField::NelsonNumber},
+    {"Edit5", KanjiField::JISCode},
+    {"Edit7", KanjiField::Radical},
+}};
+
+}  // namespace
+
+void FindKANJIClick(MainForm& main) {
+  main.DisableRecordButtons();
+  main.ClearView();
+  Form& dialog = main.dialog("TFindKANJIDlg");
+  for (const char* edit : kKanjiEdits) {
+    dialog.setText(edit, "");
+    dialog.setVisible(edit, true);
+  }
+  for (const char* label : kKanjiLabels) dialog.setVisible(label, true);
+  dialog.setCaption("KANJI Search");
+  if (main.shell().showModal(dialog) != ModalResult::Ok) return;
+
+  KanjiSearchState& search = main.state<KanjiSearchState>();
+  main.ViewMode = 0;
+  search.scanPosition = 0;
+  KanjiListFile out;
+  if (!CreateKanjiList(main, out)) return;
+  const int32_t own = NumberField(dialog, "Edit3", 4);
+  if (own > 0 && !AppendEntry(main, out, own)) return;
+  if (own == 0) {
+    bool chosen = false;
+    for (const auto& [edit, field] : kSearchOrder) {
+      std::string text = dialog.text(edit);
+      TrimText(text);
+      if (text.empty()) continue;
+      search.KanjiSearchKey = text.substr(0, 15);
+      search.field = field;
+      chosen = true;
+      break;
+    }
+    if (!chosen) {
+      main.DisableRecordButtons();
+    } else {
+      BusyCursor busy(main.shell());
+      for (;;) {
+        FindNextKanji(main.dictionary(), search.field, search.KanjiSearchKey,
+                      search.scanPosition);
+        if (search.scanPosition <= 0) break;
+        if (!AppendEntry(main, out, search.scanPosition)) return;
+      }
+    }
+  }
+  out.Close();
+  main.ViewMode = 0;
+  ViewKanjiList(main);
+}
+
+void FindSSKANJIClick(MainForm& main) {
+  main.DisableRecordButtons();
+  main.ClearView();
+  Form& dialog = main.dialog("TFindKANJIDlg");
+  for (const char* edit : {"Edit1", "Edit2", "Edit3"}) dialog.setText(edit, "");
+  for (const char* hidden :
+       {"Edit4", "Edit5", "Edit6", "Edit7", "Label5", "Label6", "Label7", "Label8"}) {
+    dialog.setVisible(hidden, false);
+  }
+  dialog.setCaption("Sword-specific KANJI Search");
+  if (main.shell().showModal(dialog) != ModalResult::Ok) return;
+
+  KanjiSearchState& search = main.state<KanjiSearchState>();
+  main.ViewMode = 1;
+  search.KanjiListPosition = 0;
+  KanjiListFile out;
+  if (!CreateKanjiList(main, out)) return;
+  search.SwordKanjiCount = 0;
+  std::vector<int32_t> found;
+  auto record = [&](int32_t number) {
+    found.push_back(number);
+    ++search.SwordKanjiCount;
+    return AppendEntry(main, out, number);
+  };
+
+  const int32_t own = NumberField(dialog, "Edit3", 4);
+  if (own > 0 && !record(own)) return;
+
+  TextFile& swordList = main.swordKanjiList();
+  std::string reading = dialog.text("Edit1");
+  TrimText(reading);
+  // Reading first, then strokes: the first that finds a KANJI is used.
+  const int32_t strokesWanted = NumberField(dialog, "Edit2", 2);
+  for (int pass = 0; pass < 2 && found.empty(); ++pass) {
+    if (pass == 0 && reading.empty()) continue;
+    if (pass == 1 && (strokesWanted <= 0 || strokesWanted > 32767)) continue;
+    if (!swordList.IsOpen()) {
+      FileMissing(main, kSwordKanjiListName);
+      return;
+    }
+    swordList.Rewind();
+    int32_t number = 0;
+    std::string lineReading;
+    int16_t strokes = 0;
+    while (ReadSwordKanjiLine(swordList, number, lineReading, strokes)) {
+      const bool match = pass == 0 ? lineReading == reading : strokes == strokesWanted;
+      if (match && !record(number)) return;
+    }
+  }
+  if (search.SwordKanjiCount == 0) return;
+
+  TextFile& words = main.wordList();
+  if (!words.IsOpen()) {
+    FileMissing(main, kWordListFileName);
+    return;
+  }
+  words.Rewind();
+  WordLine line;
+  for (int32_t lineNumber = 1; ReadWordLine(words, line); ++lineNumber) {
+    const bool uses = std::any_of(line.numbers.begin(), line.numbers.end(), [&](int32_t n) {
+      return std::find(found.begin(), found.end(), n) != found.end();
+    });
+    if (uses && !AppendEntry(main, out, lineNumber)) return;
+  }
+  out.Close();
+  main.ViewMode = 1;
+  ViewKanjiList(main);
+}
+
+void ViewKanjiList(MainForm& main) {
+  Form& form = main.form();
+  KanjiSearchState& search = main.state<KanjiSearchState>();
+  main.ClearView();
+  form.setEnabled({"FindNextButton", "FindPrevButton", "EditButton", "DeleteButton"}, false);
+  search.KanjiListPosition = 0;
+  main.CurrentRecordNumber = 0;
+  if (!search.list.Open(KanjiListPath(main))) {
+    main.shell().message(MessageKind::Warning, "Error", "List does not exist");
+    return;
+  }
+  if (search.list.Count() > 0) {
+    form.setEnabled("FindNextButton", true);
+    FindNextButtonClick(main);
+  } else {
+    main.shell().message(MessageKind::Warning, "KANJI Search", "No records found.");
+  }
+}
+
+void KanjiListNext(MainForm& main) {
+  Form& form = main.form();
+  KanjiSearchState& search = main.state<KanjiSearchState>();
+  const int32_t count = search.list.Count();
+  if (search.KanjiListPosition < count) {
+    const int32_t index = search.KanjiListPosition;
+    int32_t entry = 0;
+    if (!ReadListEntry(main, index, entry)) return;
+    ++search.KanjiListPosition;
+    ShowKanjiListEntry(main, index, entry);
+    form.setEnabled("FindNextButton", true);
+  }
+  if (search.KanjiListPosition >= count) form.setEnabled("FindNextButton", false);
+  if (search.KanjiListPosition > 1) form.setEnabled("FindPrevButton", true);
+}
+
+void KanjiListPrev(MainForm& main) {
+  Form& form = main.form();
+  KanjiSearchState& search = main.state<KanjiSearchState>();
+  const int32_t count = search.list.Count();
+  if (search.KanjiListPosition > 1) {
+    main.ClearView();
+    const int32_t index = search.KanjiListPosition - 2;
+    int32_t entry = 0;
+    if (!ReadListEntry(main, index, entry)) return;
+    search.KanjiListPosition = index + 1;
+    ShowKanjiListEntry(main, index, entry);
+  }
+  if (search.KanjiListPosition <= 1) form.setEnabled("FindPrevButton", false);
+  if (search.KanjiListPosition < count) form.setEnabled("FindNextButton", true);
+}
+
+// --- pages ---
+
+void KanjiPageClick(MainForm& main) {
+  main.DisableRecordButtons();
+  main.ViewMode = 4;
+  Form& dialog = main.dialog("TNENGODialog");
+  dialog.setCaption("Display KANJI by pages");
+  dialog.setText("Label1", "Enter the starting KANJI number:");
+  dialog.setText("Edit1", "");
+  if (main.shell().showModal(dialog) != ModalResult::Ok) return;
+  std::string text = dialog.text("Edit1").substr(0, 80);
+  TrimText(text);
+  // Kept within the page range before it is narrowed to 16 bits, so that a large number is
+  // the last page and not the page it would wrap to.
+  const int32_t start = std::clamp<int32_t>(StrToInt(text), 0, 6930);
+  main.state<KanjiSearchState>().KanjiPageStart = static_cast<int16_t>(start);
+  DrawKanjiPage(main);
+}
+
+void DrawKanjiPage(MainForm& main) {
+  Form& form = main.form();
+  int16_t& start = main.state<KanjiSearchState>().KanjiPageStart;
+  main.ClearView();
+  BusyCursor busy(main.shell());
+  if (start <= 0) start = 525;
+  if (start > 6930) start = 6930;
+  form.setEnabled("FindNextButton", start < 6930);
+  form.setEnabled("FindPrevButton", start > 1);
+  main.surface().TextOut(10, 5, std::to_string(start) + "-->");
+  KanjiDictionary& dictionary = main.dictionary();
+  const KanjiCanvas canvas = main.kanjiCanvas();
+  for (int i = 0; i < 10; ++i) {
+    for (int j = 0; j < 10; ++j) {
+      const int32_t number = start + 10 * i + j;
+      if (!dictionary.ReadKanji(number)) continue;
+      DrawGlyph(canvas, dictionary.Current().Glyph, static_cast<int16_t>(20 + 35 * j),
+                static_cast<int16_t>(25 + 33 * i), 0, 100, number);
+    }
+  }
+  main.ShowSurface();
+}
+
+void KanjiPageNext(MainForm& main) {
+  int16_t& start = main.state<KanjiSearchState>().KanjiPageStart;
+  start = static_cast<int16_t>(start + 100);
+  DrawKanjiPage(main);
+}
+
+void KanjiPagePrev(MainForm& main) {
+  int16_t& start = main.state<KanjiSearchState>().KanjiPageStart;
+  start = static_cast<int16_t>(start - 100);
+  DrawKanjiPage(main);
+}
+
+}  // namespace zanbex
