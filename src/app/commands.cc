@@ -13,10 +13,14 @@
 #include "forms/text_edit_form.h"
 #include "media/media_commands.h"
 #include "forms/kanji_dialogs.h"
+#include "forms/sort_dialog.h"
 #include "kanji/kanji_practice.h"
 #include "kanji/kanji_search.h"
 #include "platform/shell.h"
 #include "search/find_command.h"
+#include "search/list_commands.h"
+#include "search/list_sort.h"
+#include "search/text_search.h"
 #include "smithdb/database_commands.h"
 #include "smithdb/record_commands.h"
 #include "view/genealogy.h"
@@ -30,6 +34,10 @@ namespace {
 
 std::unique_ptr<Form> MakeFindDialog(MainForm& main) {
   return std::make_unique<TFindDialog>(main.shell());
+}
+
+std::unique_ptr<Form> MakeSortDialog(MainForm& main) {
+  return std::make_unique<TSortDialog>(main.shell());
 }
 
 std::unique_ptr<Form> MakeEditDialog(MainForm& main) {
@@ -69,24 +77,24 @@ const std::array kCommands{
     CommandBinding{"AddClick", &AddClick},
     CommandBinding{"FindClick", &FindClick},
     // List
-    CommandBinding{"SortListClick", nullptr},
-    CommandBinding{"ViewListClick", nullptr},
+    CommandBinding{"SortListClick", &SortListClick},
+    CommandBinding{"ViewListClick", &ViewListClick},
     CommandBinding{"includeNENGOClick", &includeNENGOClick},
     CommandBinding{"includeSENSEIClick", &includeSENSEIClick},
     CommandBinding{"includeMISCClick", &includeMISCClick},
     CommandBinding{"includeREMARKSClick", &includeREMARKSClick},
-    CommandBinding{"LoadListClick", nullptr},
+    CommandBinding{"LoadListClick", &LoadListClick},
     CommandBinding{"LoadListSkipClick", &LoadListSkipClick},
     CommandBinding{"LoadListReplaceClick", &LoadListReplaceClick},
     CommandBinding{"LoadListLoadClick", &LoadListLoadClick},
-    CommandBinding{"PrintListClick", nullptr},
+    CommandBinding{"PrintListClick", &PrintListClick},
     // Tools
     CommandBinding{"CountRecordsClick", &CountRecordsClick},
     CommandBinding{"FindKANJIClick", &FindKANJIClick},
     CommandBinding{"FindSSKANJIClick", &FindSSKANJIClick},
     CommandBinding{"KanjiPageClick", &KanjiPageClick},
     CommandBinding{"KANJIpracticeClick", &KANJIpracticeClick},
-    CommandBinding{"TextSearchClick", nullptr},
+    CommandBinding{"TextSearchClick", &TextSearchClick},
     CommandBinding{"NENGOClick", &NENGOClick},
     CommandBinding{"TranslateClick", &TranslateClick},
     CommandBinding{"Viewmap1Click", &Viewmap1Click},
@@ -116,7 +124,7 @@ const std::array kCommands{
 const std::array kDialogs{
     DialogBinding{"TFindDialog", &MakeFindDialog},
     DialogBinding{"TEditDialog", &MakeEditDialog},
-    DialogBinding{"TSortDialog", nullptr},
+    DialogBinding{"TSortDialog", &MakeSortDialog},
     DialogBinding{"TFindKANJIDlg", &MakeFindKANJIDlg},
     DialogBinding{"TNENGODialog", &MakeNENGODialog},
     DialogBinding{"TKANJIPracDlg", &MakeKANJIPracDlg},
