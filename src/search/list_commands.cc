@@ -55,8 +55,8 @@ ListSummaryResult MainListSummary(MainForm& main) {
 }
 
 std::string PrintedListLine(const SmithRecord& r, bool bladeDatabase) {
-  std::string line = r.Reference.str() + " " + r.Name1.str() + r.Name2.str() + r.Name3.str() +
-                     " " + r.Era.str() + " " + r.Province.str() + " " + r.School.str();
+  std::string line = r.Reference.str() + " " + r.Name1.str() + r.Name2.str() + r.Name3.str() + " " +
+                     r.Era.str() + " " + r.Province.str() + " " + r.School.str();
   if (!bladeDatabase) {
     line += " [" + r.Misc1.str() + " " + r.Misc2.str() + " " + r.Misc3.str() + "]";
   }
