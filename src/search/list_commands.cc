@@ -85,12 +85,11 @@ void ViewListClick(MainForm& main) {
   main.DisableRecordButtons();
   main.ClearView();
   ResultList& list = main.state<SearchState>().list;
-  main.ListPosition = 0;
   if (!list.Open(ResultListPath(main))) {
-    main.ViewMode = 6;
     ListMissing(main);
     return;
   }
+  main.ListPosition = 0;
   BusyCursor busy(main.shell());
   const int32_t count = list.Count();
   int16_t y = 0;
