@@ -87,8 +87,8 @@ class KanjiFixture : public ::testing::Test {
     std::vector<int32_t> out;
     unsigned char b[4];
     while (in.read(reinterpret_cast<char*>(b), 4)) {
-      out.push_back(static_cast<int32_t>(b[0] | b[1] << 8 | b[2] << 16 |
-                                         static_cast<uint32_t>(b[3]) << 24));
+      out.push_back(
+          static_cast<int32_t>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24));
     }
     return out;
   }

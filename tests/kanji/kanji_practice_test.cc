@@ -62,7 +62,8 @@ class SwordPracticeTest : public KanjiPracticeTest {
  protected:
   void SetUp() override {
     std::string words;
-    for (int i = 1; i <= 9; ++i) words += "WORD" + std::to_string(i) + " PLACE " + std::to_string(i) + "\n";
+    for (int i = 1; i <= 9; ++i)
+      words += "WORD" + std::to_string(i) + " PLACE " + std::to_string(i) + "\n";
     words += "TACHI SWORD 10 11\n";
     Start({}, 30, words, "21 KANE 8\n22 SAYA 9\n23 TSUBA 4\n24 MEI 6\n25 kane 8\n");
   }
@@ -86,7 +87,7 @@ TEST_F(SwordPracticeTest, PicksRunOverTheWordLinesThenTheKanjiLines) {
   EXPECT_EQ(Drawn(), (std::vector<std::string>{"kanji 10 40 25 100"}));
   Next();
   EXPECT_EQ(Drawn().back(), "text 10 80 \"kane 8\"");  // as the file has it
-  EXPECT_EQ(ranges_.size(), 3u);  // one lot per item
+  EXPECT_EQ(ranges_.size(), 3u);                       // one lot per item
   EXPECT_TRUE(shell_.messages.empty());
 }
 
@@ -135,11 +136,11 @@ TEST_F(SwordPracticeTest, EmptyListsHaveNothingToPractise) {
 using DictionaryPracticeTest = KanjiPracticeTest;
 
 TEST_F(DictionaryPracticeTest, LevelsLimitThePickAndBlankOrExcludedKanjiAreDrawnAgain) {
-  Start({{600, Record("  ")}, {700, Record("KATANA", "", "SWORD")}, {6878, Record("Z")}}, 6931,
-        "", "");
+  Start({{600, Record("  ")}, {700, Record("KATANA", "", "SWORD")}, {6878, Record("Z")}}, 6931, "",
+        "");
   Practise("RFirstButton", "Lev12Button", {6878, 600, 700});
-  EXPECT_EQ(ranges_, (std::vector<std::pair<int32_t, int32_t>>{{525, 6929}, {525, 6929},
-                                                               {525, 6929}}));
+  EXPECT_EQ(ranges_,
+            (std::vector<std::pair<int32_t, int32_t>>{{525, 6929}, {525, 6929}, {525, 6929}}));
   EXPECT_EQ(Drawn(), (std::vector<std::string>{"text 10 80 \"KATANA   (SWORD)\""}));
   Next();
   EXPECT_EQ(Drawn().back(), "kanji 10 40 700 100");

@@ -13,11 +13,19 @@ TEST(MatchReadingTest, WholeWordsOrPrefixesWithParenthesesAsBlanks) {
     const char* key;
     bool match;
   } cases[] = {
-      {"KAN KEN", "KAN", true},     {"(KAN) MAKI", "KAN", true}, {"KANA", "KAN", false},
-      {"KAN KEN", "KAN*", true},    {"(KAN) MAKI", "KAN*", true}, {"KANA", "KAN*", true},
-      {"KAN KEN", "KEN", true},     {"SU(MU)", "MU", true},       {"TAKAN", "KAN", false},
-      {"ATA AKI", "A*", true},      {"", "*", true},             
-      {"KAN KEN", "KAN KEN", true}, {"MAKI", "AKI", false},
+      {"KAN KEN", "KAN", true},
+      {"(KAN) MAKI", "KAN", true},
+      {"KANA", "KAN", false},
+      {"KAN KEN", "KAN*", true},
+      {"(KAN) MAKI", "KAN*", true},
+      {"KANA", "KAN*", true},
+      {"KAN KEN", "KEN", true},
+      {"SU(MU)", "MU", true},
+      {"TAKAN", "KAN", false},
+      {"ATA AKI", "A*", true},
+      {"", "*", true},
+      {"KAN KEN", "KAN KEN", true},
+      {"MAKI", "AKI", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(MatchReading(c.readings, c.key), c.match) << c.readings << " / " << c.key;
@@ -65,8 +73,8 @@ TEST_F(KanjiSearchTest, EachFieldByItsOwnRule) {
       {{{"Edit5", "3d3b"}}, {3}},
       {{{"Edit7", "115"}}, {4}},
       {{{"Edit1", "MAKI"}, {"Edit4", "AUTUMN"}}, {2}},  // the reading comes first
-      {{{"Edit3", "9"}, {"Edit1", "KAN"}}, {9}},         // the own number alone
-      {{{"Edit3", "40"}}, {40}},                          // even beyond the dictionary
+      {{{"Edit3", "9"}, {"Edit1", "KAN"}}, {9}},        // the own number alone
+      {{{"Edit3", "40"}}, {40}},                        // even beyond the dictionary
       {{{"Edit3", "ABC"}, {"Edit4", "AUTUMN"}}, {4}},
       {{{"Edit3", "0"}, {"Edit2", "12"}}, {4}},
   };
@@ -80,7 +88,8 @@ TEST_F(KanjiSearchTest, EachFieldByItsOwnRule) {
 
 TEST_F(KanjiSearchTest, NothingFoundSaysSo) {
   for (std::map<std::string, std::string> fields :
-       {std::map<std::string, std::string>{{"Edit4", "*"}}, {{"Edit3", "-5"}, {"Edit1", "KAN"}},
+       {std::map<std::string, std::string>{{"Edit4", "*"}},
+        {{"Edit3", "-5"}, {"Edit1", "KAN"}},
         {}}) {
     shell_.messages.clear();
     Search("FindKANJI", fields);
@@ -132,7 +141,7 @@ TEST_F(KanjiSearchTest, SwordSpecificListsTheKanjiThenTheirWordLines) {
     std::map<std::string, std::string> fields;
     std::vector<int32_t> list;
   } cases[] = {
-      {{{"Edit1", "kane"}}, {1, 3, 1, 3}},                // both KANE lines, file order
+      {{{"Edit1", "kane"}}, {1, 3, 1, 3}},                  // both KANE lines, file order
       {{{"Edit1", "KANE"}, {"Edit2", "8"}}, {1, 3, 1, 3}},  // the reading wins
       {{{"Edit1", "NONE"}, {"Edit2", "8"}}, {1, 2, 1, 2}},  // strokes when no reading matches
       {{{"Edit3", "1234"}, {"Edit1", "SAYA"}}, {1234, 4}},  // not looked up in NKANJI.DAT
@@ -214,9 +223,9 @@ TEST_F(KanjiPageTest, TheStartIsKeptWithinTheDictionary) {
     const char* heading;
     bool next, prev;
   } cases[] = {
-      {"0", "525-->", true, true},      {"", "525-->", true, true},
-      {"ABC", "525-->", true, true},    {"7000", "6930-->", false, true},
-      {"1", "1-->", true, false},       {"70000", "6930-->", false, true},
+      {"0", "525-->", true, true},   {"", "525-->", true, true},
+      {"ABC", "525-->", true, true}, {"7000", "6930-->", false, true},
+      {"1", "1-->", true, false},    {"70000", "6930-->", false, true},
       {"-3", "525-->", true, true},
   };
   for (const Case& c : cases) {
