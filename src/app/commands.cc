@@ -4,15 +4,23 @@
 #include <array>
 
 #include "app/main_form.h"
+#include "edit/edit_commands.h"
+#include "edit/edit_dialog.h"
 #include "eras/era_commands.h"
 #include "forms/form.h"
 #include "forms/main_form_desc.h"
 #include "forms/find_dialog.h"
+#include "forms/text_edit_form.h"
+#include "media/media_commands.h"
 #include "forms/kanji_dialogs.h"
+#include "forms/sort_dialog.h"
 #include "kanji/kanji_practice.h"
 #include "kanji/kanji_search.h"
 #include "platform/shell.h"
 #include "search/find_command.h"
+#include "search/list_commands.h"
+#include "search/list_sort.h"
+#include "search/text_search.h"
 #include "smithdb/database_commands.h"
 #include "smithdb/record_commands.h"
 #include "view/genealogy.h"
@@ -28,8 +36,20 @@ std::unique_ptr<Form> MakeFindDialog(MainForm& main) {
   return std::make_unique<TFindDialog>(main.shell());
 }
 
+std::unique_ptr<Form> MakeSortDialog(MainForm& main) {
+  return std::make_unique<TSortDialog>(main.shell());
+}
+
+std::unique_ptr<Form> MakeEditDialog(MainForm& main) {
+  return std::make_unique<TEditDialog>(main);
+}
+
 std::unique_ptr<Form> MakeNENGODialog(MainForm& main) {
   return std::make_unique<Form>(kNENGODialog, main.shell());
+}
+
+std::unique_ptr<Form> MakeTextEditForm(MainForm& main) {
+  return std::make_unique<TTextEditForm>(main.shell());
 }
 
 std::unique_ptr<Form> MakeFindKANJIDlg(MainForm& main) {
@@ -48,41 +68,41 @@ const std::array kCommands{
     // File
     CommandBinding{"OpenDatabaseClick", &OpenDatabaseClick},
     CommandBinding{"DeleteDatabaseClick", &DeleteDatabaseClick},
-    CommandBinding{"OpenImage1Click", nullptr},
-    CommandBinding{"SaveImage1Click", nullptr},
-    CommandBinding{"Copy1Click", nullptr},
-    CommandBinding{"PrintScreenClick", nullptr},
+    CommandBinding{"OpenImage1Click", &OpenImage1Click},
+    CommandBinding{"SaveImage1Click", &SaveImage1Click},
+    CommandBinding{"Copy1Click", &Copy1Click},
+    CommandBinding{"PrintScreenClick", &PrintScreenClick},
     CommandBinding{"ExitClick", &ExitClick},
     // Add, Find
-    CommandBinding{"AddClick", nullptr},
+    CommandBinding{"AddClick", &AddClick},
     CommandBinding{"FindClick", &FindClick},
     // List
-    CommandBinding{"SortListClick", nullptr},
-    CommandBinding{"ViewListClick", nullptr},
+    CommandBinding{"SortListClick", &SortListClick},
+    CommandBinding{"ViewListClick", &ViewListClick},
     CommandBinding{"includeNENGOClick", &includeNENGOClick},
     CommandBinding{"includeSENSEIClick", &includeSENSEIClick},
     CommandBinding{"includeMISCClick", &includeMISCClick},
     CommandBinding{"includeREMARKSClick", &includeREMARKSClick},
-    CommandBinding{"LoadListClick", nullptr},
+    CommandBinding{"LoadListClick", &LoadListClick},
     CommandBinding{"LoadListSkipClick", &LoadListSkipClick},
     CommandBinding{"LoadListReplaceClick", &LoadListReplaceClick},
     CommandBinding{"LoadListLoadClick", &LoadListLoadClick},
-    CommandBinding{"PrintListClick", nullptr},
+    CommandBinding{"PrintListClick", &PrintListClick},
     // Tools
     CommandBinding{"CountRecordsClick", &CountRecordsClick},
     CommandBinding{"FindKANJIClick", &FindKANJIClick},
     CommandBinding{"FindSSKANJIClick", &FindSSKANJIClick},
     CommandBinding{"KanjiPageClick", &KanjiPageClick},
     CommandBinding{"KANJIpracticeClick", &KANJIpracticeClick},
-    CommandBinding{"TextSearchClick", nullptr},
+    CommandBinding{"TextSearchClick", &TextSearchClick},
     CommandBinding{"NENGOClick", &NENGOClick},
     CommandBinding{"TranslateClick", &TranslateClick},
-    CommandBinding{"Viewmap1Click", nullptr},
-    CommandBinding{"EditSSwordsClick", nullptr},
-    CommandBinding{"EditSSKANJIClick", nullptr},
-    CommandBinding{"edit_oshilistClick", nullptr},
-    CommandBinding{"ChangeOshiDirClick", nullptr},
-    CommandBinding{"edit_maplistClick", nullptr},
+    CommandBinding{"Viewmap1Click", &Viewmap1Click},
+    CommandBinding{"EditSSwordsClick", &EditSSwordsClick},
+    CommandBinding{"EditSSKANJIClick", &EditSSKANJIClick},
+    CommandBinding{"edit_oshilistClick", &edit_oshilistClick},
+    CommandBinding{"ChangeOshiDirClick", &ChangeOshiDirClick},
+    CommandBinding{"edit_maplistClick", &edit_maplistClick},
     CommandBinding{"Searchandreplace1Click", &Searchandreplace1Click},
     CommandBinding{"RebuildClick", &RebuildClick},
     // About
@@ -90,25 +110,25 @@ const std::array kCommands{
     // Buttons and other controls
     CommandBinding{"FindPrevButtonClick", &FindPrevButtonClick},
     CommandBinding{"FindNextButtonClick", &FindNextButtonClick},
-    CommandBinding{"TextFileButtonClick", nullptr},
-    CommandBinding{"MapButtonClick", nullptr},
-    CommandBinding{"OshigataButtonClick", nullptr},
+    CommandBinding{"TextFileButtonClick", &TextFileButtonClick},
+    CommandBinding{"MapButtonClick", &MapButtonClick},
+    CommandBinding{"OshigataButtonClick", &OshigataButtonClick},
     CommandBinding{"GeneButtonClick", &GeneButtonClick},
-    CommandBinding{"EditButtonClick", nullptr},
+    CommandBinding{"EditButtonClick", &EditButtonClick},
     CommandBinding{"DeleteButtonClick", &DeleteButtonClick},
-    CommandBinding{"oshi_filesDblClick", nullptr},
-    CommandBinding{"SstretchRatioOnOff", nullptr},
+    CommandBinding{"oshi_filesDblClick", &oshi_filesDblClick},
+    CommandBinding{"SstretchRatioOnOff", &SstretchRatioOnOff},
     CommandBinding{"MultiImage1MouseDown", nullptr, &MultiImage1MouseDown},
 };
 
 const std::array kDialogs{
     DialogBinding{"TFindDialog", &MakeFindDialog},
-    DialogBinding{"TEditDialog", nullptr},
-    DialogBinding{"TSortDialog", nullptr},
+    DialogBinding{"TEditDialog", &MakeEditDialog},
+    DialogBinding{"TSortDialog", &MakeSortDialog},
     DialogBinding{"TFindKANJIDlg", &MakeFindKANJIDlg},
     DialogBinding{"TNENGODialog", &MakeNENGODialog},
     DialogBinding{"TKANJIPracDlg", &MakeKANJIPracDlg},
-    DialogBinding{"TTextEditForm", nullptr},
+    DialogBinding{"TTextEditForm", &MakeTextEditForm},
     DialogBinding{"TAboutBox", &MakeAboutBox},
 };
 

@@ -104,7 +104,7 @@ void SetDefaultMapName(MainForm& main, const SmithRecord& record) {
   if (main.MapListExists) form.setEnabled("MapButton", true);
 }
 
-void ShowImageFile(MainForm& main, std::string_view name) {
+bool ShowImageFile(MainForm& main, std::string_view name) {
   std::string path(name.substr(0, 80));
   BusyCursor busy(main.shell());
   if (!HasFileExtension(path)) FindImageFile(path);
@@ -117,9 +117,10 @@ void ShowImageFile(MainForm& main, std::string_view name) {
   form.setVisible("CheckBox1", true);
   if (!picture) {
     main.shell().message(MessageKind::Error, "Error", "Cannot load picture " + path + ": " + error);
-    return;
+    return false;
   }
   main.imageWindow().ShowPicture(std::move(*picture), path);
+  return true;
 }
 
 }  // namespace zanbex

@@ -40,7 +40,7 @@ void FillOshigataFileList(MainForm& main, const SmithRecord& record);
 // Sets the default map name from the smith's province and the Map button.
 void SetDefaultMapName(MainForm& main, const SmithRecord& record);
 // Loads a picture file into the image window (the caption names it); an unreadable file is
-// reported in an error message.
-void ShowImageFile(MainForm& main, std::string_view name);
+// reported in an error message (false).
+bool ShowImageFile(MainForm& main, std::string_view name);
 
 }  // namespace zanbex

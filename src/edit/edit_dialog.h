@@ -1,0 +1,76 @@
+// TEditDialog: the one dialog through which a smith record is added or changed, created at
+// start-up and shown again by every Add and Edit, so its controls keep their states between
+// uses. Its first page holds the smith's text fields and the KANJI chooser, which offers for
+// the first two name characters the KANJI of the sword-specific list (NKANJI.DAT) whose reading
+// equals the name, drawn into the main form's KANJI box beside nine radio buttons per name.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "forms/form.h"
+#include "view/surface.h"
+
+namespace zanbex {
+
+class MainForm;
+class TextFile;
+
+// Nine candidates per name character, slot 1..9 (index 0 unused); 0 is an empty slot.
+struct KanjiCandidates {
+  std::array<std::array<int32_t, 10>, 2> slots{};
+  int32_t at(int list, int slot) const { return slots[list][slot]; }
+};
+
+// Reads the whole list from its first line (at least one line, also from an empty or missing
+// file) and fills both lists: the numbers of lines whose reading equals name1 (list 0) or name2
+// (list 1) go into slots 1..9 in file order, later matches overwriting slot 9; a list with
+// fewer than nine matches gets KANJI 96 after them. The names are compared as given.
+KanjiCandidates CollectKanjiCandidates(TextFile& list, std::string_view name1,
+                                       std::string_view name2);
+
+// Colour of the button face, the background of the KANJI box.
+inline constexpr Rgb kButtonFace{192, 192, 192};
+// What the duplicate-reference warning colours EdRefNum with.
+inline constexpr int32_t kWarningYellow = 0xFFFF00;
+
+class TEditDialog : public Form {
+ public:
+  explicit TEditDialog(MainForm& main);
+
+  // The candidates of the last ShowKanjiCandidates.
+  const KanjiCandidates& candidates() const { return candidates_; }
+  // Rebuilds the candidate lists from EdName1 and EdName2, draws them into the KANJI box and,
+  // in a group without a checked button, checks the lowest slot holding the record's KANJI
+  // number (Kanji1 for the first group, Kanji2 for the second).
+  void ShowKanjiCandidates();
+  // Unchecks the eighteen candidate radio buttons.
+  void no_kanji_choice();
+  // The picture a right click on a blade feature put into HintImage or HintImage2 (empty when
+  // none was shown yet).
+  const RgbImage& hintPicture(std::string_view box) const;
+
+  // Handlers, as bound in the form.
+  void EdName1Enter();
+  void EdName2Enter();
+  void EdName1Exit();
+  void EdKanji1Enter();
+  void EdKanji2Enter();
+  void EdKanji1Exit();
+  void EdRefNumChange();
+  void EdRefNumExit();
+  void EditClrBtnClick();
+  // Shows the feature picture `name` in `box` on a right click (OshigataDirectory + name, the
+  // first of the picture extensions that exists); hides the box when there is none.
+  void ShowHintPicture(std::string_view name, std::string_view box, MouseButton button);
+
+ private:
+  MainForm& main_;
+  KanjiCandidates candidates_;
+  std::string savedName1_, savedName2_, savedKanji1_, savedKanji2_;
+  RgbImage hint1_, hint2_;
+};
+
+}  // namespace zanbex

@@ -1,0 +1,103 @@
+#include "forms/text_edit_form.h"
+
+#include "platform/paths.h"
+#include "platform/text_file.h"
+
+namespace zanbex {
+
+const FormDesc kTextEditForm{
+    "TTextEditForm",
+    "",
+    {442, 292},
+    {"System", 13},
+    {
+        {ControlKind::Button, "EditorCloseButton", "Save && Close", {0, 0, 97, 19},
+         {.hint = "save changes"}},
+        {ControlKind::Button, "EditorQuitButton", "Quit", {96, 0, 89, 19},
+         {.hint = "discard changes"}},
+        {ControlKind::Button, "EditorPrintButton", "Print", {186, 0, 89, 19}},
+        {ControlKind::Memo, "EditMemo", "", {0, 18, 433, 247}, {.scrollBars = true}},
+    },
+    {.activeControl = "EditMemo"},
+};
+
+namespace {
+
+constexpr std::size_t kPrintedLineLength = 80;
+
+std::vector<std::string> SplitLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find('\n', start);
+    if (end == std::string::npos) end = bytes.size();
+    std::string line = bytes.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    start = end + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
+TTextEditForm::TTextEditForm(Shell& shell) : Form(kTextEditForm, shell) {
+  on("EditorCloseButton", Event::Click, &TTextEditForm::EditorCloseButtonClick);
+  on("EditorQuitButton", Event::Click, &TTextEditForm::EditorQuitButtonClick);
+  on("EditorPrintButton", Event::Click, &TTextEditForm::EditorPrintButtonClick);
+}
+
+void TTextEditForm::Start(std::string_view path) {
+  currentFile_ = std::string(path);
+  setLines("EditMemo", {});
+  setModified("EditMemo", false);
+}
+
+bool TTextEditForm::Load(std::string_view path) {
+  Start(path);
+  const auto found = ResolvePath(currentFile_);
+  const auto bytes = found ? ReadWholeFile(*found) : std::nullopt;
+  if (!bytes) return false;
+  setLines("EditMemo", SplitLines(*bytes));
+  setModified("EditMemo", false);
+  return true;
+}
+
+void TTextEditForm::EditorCloseButtonClick() {
+  std::string bytes;
+  for (const std::string& line : lines("EditMemo")) bytes += line + "\r\n";
+  if (!WriteWholeFile(ResolveForWrite(currentFile_), bytes)) {
+    shell().message(MessageKind::Error, "Error", "Cannot write the file " + currentFile_ + ".");
+    return;
+  }
+  setModalResult(ModalResult::Ok);
+}
+
+void TTextEditForm::EditorQuitButtonClick() {
+  if (modified("EditMemo") &&
+      shell().message(MessageKind::Confirmation, "Confirm",
+                      "File changed - are you sure you want to quit?",
+                      MessageButtons::YesNoCancel) != ModalResult::Yes) {
+    return;
+  }
+  setModalResult(ModalResult::Cancel);
+}
+
+void TTextEditForm::EditorPrintButtonClick() {
+  TextFile file;
+  if (!file.Open(currentFile_)) {
+    shell().message(MessageKind::Error, "Error", "Cannot read the file " + currentFile_ + ".");
+    return;
+  }
+  auto job = shell().printDirect(currentFile_);
+  if (!job) {
+    shell().message(MessageKind::Error, "Error", "No printer is available.");
+    return;
+  }
+  std::string line;
+  while (file.ReadLine(line)) job->textLine(line.substr(0, kPrintedLineLength));
+  job->end();
+  file.Close();
+}
+
+}  // namespace zanbex

@@ -1,0 +1,40 @@
+// The small plain-text editor (TTextEditForm) in which the smiths' text files and the program's
+// own text lists are edited. The opening command sets the current file with Load() (or Start()
+// for a new, empty text), sets the caption and shows the editor modally.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "forms/form.h"
+
+namespace zanbex {
+
+extern const FormDesc kTextEditForm;
+
+class TTextEditForm : public Form {
+ public:
+  explicit TTextEditForm(Shell& shell);
+
+  // The file that "Save && Close" writes and "Print" reads.
+  const std::string& currentFile() const { return currentFile_; }
+  // Makes `path` the current file and loads it into EditMemo, unchanged; false (memo left
+  // empty) when it cannot be read.
+  bool Load(std::string_view path);
+  // Makes `path` the current file with an empty, unchanged text.
+  void Start(std::string_view path);
+
+  // Writes the lines to the current file (each ended by CR LF) and closes the editor; a failed
+  // write is reported and the editor stays open.
+  void EditorCloseButtonClick();
+  // Closes without writing; after typing only when the user confirms.
+  void EditorQuitButtonClick();
+  // Prints the current file as it is on disk, each line cut to 80 characters, on the default
+  // printer.
+  void EditorPrintButtonClick();
+
+ private:
+  std::string currentFile_;
+};
+
+}  // namespace zanbex

@@ -1,0 +1,204 @@
+#include "search/list_commands.h"
+
+#include <array>
+#include <cstdint>
+
+#include "app/main_form.h"
+#include "forms/form.h"
+#include "platform/paths.h"
+#include "platform/shell.h"
+#include "platform/text.h"
+#include "search/find_command.h"
+#include "smithdb/maintenance.h"
+#include "smithdb/smith_database.h"
+#include "store/store.h"
+#include "view/record_view.h"
+
+namespace zanbex {
+
+namespace {
+
+constexpr int kSurfaceHeight = 900;
+
+void ListMissing(MainForm& main) {
+  main.shell().message(MessageKind::Warning, "Error", "List does not exist");
+}
+
+bool Confirmed(MainForm& main, std::string_view question, const ListSummaryResult& summary) {
+  return main.shell().message(MessageKind::Confirmation, kApplicationTitle,
+                              std::string(question) + summary.text,
+                              MessageButtons::OkCancel) == ModalResult::Ok;
+}
+
+void ReadFailed(MainForm& main, const std::string& path) {
+  main.shell().message(MessageKind::Error, "Error", "Cannot read " + path);
+}
+
+// The record of slot n when it can be read and is live.
+std::optional<SmithRecord> LiveRecord(SmithDatabase& db, int32_t n) {
+  std::array<uint8_t, SmithRecord::kSize> bytes{};
+  if (n <= 0 || !db.store().GetRec(db.SmithFile(), n, bytes)) return std::nullopt;
+  SmithRecord record = SmithRecord::FromBytes(bytes);
+  if (record.Link != 0) return std::nullopt;
+  return record;
+}
+
+}  // namespace
+
+std::string ResultListPath(MainForm& main) {
+  return JoinPath(main.ProgramDirectory(), kResultListName);
+}
+
+ListSummaryResult MainListSummary(MainForm& main) {
+  main.DisableRecordButtons();
+  return ListSummary(ResultListPath(main));
+}
+
+std::string PrintedListLine(const SmithRecord& r, bool bladeDatabase) {
+  std::string line = r.Reference.str() + " " + r.Name1.str() + r.Name2.str() + r.Name3.str() +
+                     " " + r.Era.str() + " " + r.Province.str() + " " + r.School.str();
+  if (!bladeDatabase) {
+    line += " [" + r.Misc1.str() + " " + r.Misc2.str() + " " + r.Misc3.str() + "]";
+  }
+  return line;
+}
+
+std::array<std::string, 8> PrintedBladeLines(const SmithRecord& record) {
+  const std::array<std::string, 20> blade = BladeLines(record);
+  std::array<std::string, 8> printed;
+  std::size_t out = 0;
+  std::string pending;
+  for (int i = 1; i <= 20; ++i) {
+    pending += blade[i - 1];
+    // Odd lines and lines 6 and 8 share the printed line with the next one.
+    if (i % 2 == 1 || i == 6 || i == 8) {
+      pending += ";     ";
+    } else {
+      printed[out++] = std::move(pending);
+      pending.clear();
+    }
+  }
+  return printed;
+}
+
+void ViewListClick(MainForm& main) {
+  main.DisableRecordButtons();
+  main.ClearView();
+  ResultList& list = main.state<SearchState>().list;
+  main.ListPosition = 0;
+  if (!list.Open(ResultListPath(main))) {
+    main.ViewMode = 6;
+    ListMissing(main);
+    return;
+  }
+  BusyCursor busy(main.shell());
+  const int32_t count = list.Count();
+  int16_t y = 0;
+  while (main.ListPosition < count && y < kSurfaceHeight) {
+    auto entry = list.Read(main.ListPosition);
+    if (!entry) {
+      ReadFailed(main, list.path());
+      break;
+    }
+    ++main.ListPosition;
+    const int32_t number = entry->Link;
+    entry->Link = 0;
+    main.RecordBuffer = *entry;
+    if (number > 0) DrawListEntry(main, main.RecordBuffer, y);
+  }
+  main.ViewMode = 6;
+  main.ShowSurface();
+}
+
+void LoadListClick(MainForm& main) {
+  main.ClearView();
+  const ListSummaryResult summary = MainListSummary(main);
+  if (summary.count == 0) {
+    ListMissing(main);
+    return;
+  }
+  if (!Confirmed(main, "Load a list which contains: ", summary)) return;
+  SmithDatabase& db = main.database();
+  ResultList list;
+  if (!db.DatabaseOpen() || !list.Open(ResultListPath(main))) return;
+
+  const Form& form = main.form();
+  const bool replace = form.checked("LoadListReplace");
+  const bool loadTwice = form.checked("LoadListLoad");
+  {
+    BusyCursor busy(main.shell());
+    main.ClearView();
+    const int32_t count = list.Count();
+    for (int32_t i = 0; i < count; ++i) {
+      auto entry = list.Read(i);
+      if (!entry) {
+        ReadFailed(main, list.path());
+        break;
+      }
+      SmithRecord& record = main.RecordBuffer;
+      record = *entry;
+      record.Link = 0;
+      if (db.BladeDatabase()) {
+        for (auto [field, details] : {std::pair{&record.Misc1, kDefaultBladeDetails[0]},
+                                      std::pair{&record.Misc2, kDefaultBladeDetails[1]},
+                                      std::pair{&record.Misc3, kDefaultBladeDetails[2]}}) {
+          if (field->str().empty()) field->assign(details);
+        }
+      }
+      if (Trimmed(record.Reference.str()).empty()) continue;
+      int32_t existing = 0;
+      bool add = true;
+      const bool found = FindReference(db, record.Reference.str(), existing);
+      db.CloseAllIndexes();
+      if (found) {
+        if (replace) {
+          // Only a live record is deleted: a stale index entry must not free a free slot again.
+          if (auto old = LiveRecord(db, existing)) DeleteSmith(db, *old, existing);
+        } else if (!loadTwice) {
+          add = false;
+        }
+      }
+      if (add && !AddSmith(db, record, main.CurrentRecordNumber)) {
+        main.shell().message(MessageKind::Error, "Error", "Cannot write " + db.DataFilePath());
+        break;
+      }
+    }
+    db.CloseAllIndexes();
+    list.Close();
+  }
+  main.DisableRecordButtons();
+}
+
+void PrintListClick(MainForm& main) {
+  main.ClearView();
+  const ListSummaryResult summary = MainListSummary(main);
+  if (summary.count == 0) {
+    ListMissing(main);
+    return;
+  }
+  if (!Confirmed(main, "Print a list which contains: ", summary)) return;
+  std::unique_ptr<PrintJob> job = main.shell().print("Zanbex list");
+  if (!job) return;
+  ResultList list;
+  if (!list.Open(ResultListPath(main))) return;
+  const bool blade = main.database().BladeDatabase();
+  const int32_t count = list.Count();
+  for (int32_t i = 0; i < count; ++i) {
+    auto entry = list.Read(i);
+    if (!entry) {
+      ReadFailed(main, list.path());
+      break;
+    }
+    if (entry->Link <= 0) continue;
+    entry->Link = 0;
+    main.RecordBuffer = *entry;
+    job->textLine(PrintedListLine(main.RecordBuffer, blade));
+    if (!blade) continue;
+    for (const std::string& line : PrintedBladeLines(main.RecordBuffer)) job->textLine(line);
+    job->textLine("");
+  }
+  list.Close();
+  if (!job->end()) main.shell().message(MessageKind::Error, "Error", "The list was not printed.");
+}
+
+}  // namespace zanbex

@@ -1,0 +1,27 @@
+// The search of the smiths' text files: every *.TXT file of the oshigata directory holding a
+// word or phrase (letter case ignored, each line on its own, at most 80 characters of a line)
+// is listed on the drawing surface with its first line that holds it.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zanbex {
+
+class MainForm;
+
+struct TextSearchHit {
+  std::string file;  // the name as listed in the directory
+  std::string line;  // the first line holding the phrase, upper-cased
+};
+
+// The hits in `directory` for the phrase (already trimmed and upper-cased; an empty phrase
+// matches nothing). Directories named *.TXT are passed over. When a file cannot be read,
+// `unreadable` receives its path and the search stops there.
+std::vector<TextSearchHit> SearchTextFiles(const std::string& directory, std::string_view phrase,
+                                           std::string* unreadable);
+
+void TextSearchClick(MainForm& main);
+
+}  // namespace zanbex

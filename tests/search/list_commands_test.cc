@@ -1,0 +1,345 @@
+// The list commands through the main form: View list, Load list with its three duplicate
+// options, Print list, Sort list with its dialog, and the text file search.
+#include "search/list_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "app/main_form.h"
+#include "forms/form.h"
+#include "platform/fake_shell.h"
+#include "platform/paths.h"
+#include "search/find_command.h"
+#include "search/list_sort.h"
+#include "search/text_search.h"
+#include "smithdb/maintenance.h"
+#include "smithdb/smith_database.h"
+#include "store/store.h"
+#include "view/record_view.h"
+
+namespace zanbex {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ListCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = fs::current_path();
+    std::string tmpl = (fs::temp_directory_path() / "zanbex-lists-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    fs::current_path(dir_);
+    std::ofstream(dir_ / "WORDS.DAT") << "\n";
+    std::ofstream(dir_ / "NKANJI.DAT") << "\n";
+    main_ = std::make_unique<MainForm>(shell_, dir_.string());
+    main_->StartUp();
+    shell_.messages.clear();
+  }
+  void TearDown() override {
+    main_.reset();
+    fs::current_path(saved_);
+    fs::remove_all(dir_);
+  }
+  static SmithRecord Smith(std::string_view ref, std::string_view name = "MASA",
+                           std::string_view misc1 = "") {
+    SmithRecord r;
+    r.Reference = ref;
+    r.Name1 = name;
+    r.Era = std::string_view("KAGEN");
+    r.Province = std::string_view("SAGAMI");
+    r.School = std::string_view("SOSHU");
+    r.Misc1 = misc1;
+    return r;
+  }
+  void Add(const SmithRecord& r) {
+    int32_t n = 0;
+    ASSERT_TRUE(AddSmith(main_->database(), r, n));
+  }
+  // Writes LIST.REC: each record with its record number (Link, or its 1-based position).
+  void WriteList(const std::vector<SmithRecord>& records) {
+    ResultList list;
+    ASSERT_TRUE(list.Create(ResultListPath(*main_)));
+    int32_t n = 0;
+    for (const SmithRecord& r : records) {
+      ++n;
+      ASSERT_TRUE(list.Append(r, r.Link ? r.Link : n));
+    }
+  }
+  // Reference -> Name1 of every live record of the open database, duplicates kept.
+  std::multimap<std::string, std::string> Live() {
+    std::multimap<std::string, std::string> out;
+    SmithDatabase& db = main_->database();
+    std::array<uint8_t, SmithRecord::kSize> bytes{};
+    for (int32_t n = 1; n < db.store().FileLen(db.SmithFile()); ++n) {
+      if (!db.store().GetRec(db.SmithFile(), n, bytes)) continue;
+      const SmithRecord r = SmithRecord::FromBytes(bytes);
+      if (r.Link == 0) out.emplace(r.Reference.str(), r.Name1.str());
+    }
+    return out;
+  }
+  void Click(std::string_view item) { main_->form().click(item); }
+  std::vector<std::pair<int, std::string>> Texts() {
+    std::vector<std::pair<int, std::string>> out;
+    for (const auto& d : main_->surface().drawn()) {
+      if (d.kind == DrawnItem::Kind::Text) out.emplace_back(d.y, d.text);
+    }
+    return out;
+  }
+
+  fs::path saved_, dir_;
+  FakeShell shell_;
+  std::unique_ptr<MainForm> main_;
+};
+
+TEST_F(ListCommandsTest, LoadIntoTheSameDatabaseUnderEachDuplicateOption) {
+  Add(Smith("A1"));
+  Add(Smith("B1"));
+  SmithRecord b = Smith("B1", "KANE");
+  WriteList({Smith("A1", "SUKE"), b});
+
+  shell_.replies = {ModalResult::Ok};
+  Click("LoadList");  // Skip, checked at start
+  EXPECT_EQ(Live(), (std::multimap<std::string, std::string>{{"A1", "MASA"}, {"B1", "MASA"}}));
+  ASSERT_EQ(shell_.messages.size(), 1u);
+  EXPECT_EQ(shell_.messages[0].kind, MessageKind::Confirmation);
+  EXPECT_EQ(shell_.messages[0].buttons, MessageButtons::OkCancel);
+  EXPECT_EQ(shell_.messages[0].text,
+            "Load a list which contains: First record in list: A1 SUKE, last record in list: "
+            "B1 KANE, 2 records total.");
+
+  Click("LoadListReplace");
+  shell_.replies = {ModalResult::Ok};
+  Click("LoadList");
+  EXPECT_EQ(Live(), (std::multimap<std::string, std::string>{{"A1", "SUKE"}, {"B1", "KANE"}}));
+  // The replaced smiths are found under their new names, and no longer under the old one.
+  int32_t n = 0;
+  EXPECT_TRUE(FindReference(main_->database(), "B1", n));
+  main_->database().CloseAllIndexes();
+
+  Click("LoadListLoad");
+  shell_.replies = {ModalResult::Ok};
+  Click("LoadList");
+  EXPECT_EQ(Live().size(), 4u);
+  EXPECT_EQ(Live().count("A1"), 2u);
+
+  shell_.replies = {ModalResult::Cancel};
+  Click("LoadList");
+  EXPECT_EQ(Live().size(), 4u);
+  EXPECT_EQ(shell_.unanswered, 0);
+}
+
+TEST_F(ListCommandsTest, LoadSkipsEmptyReferencesButLoadsDeletedEntries) {
+  SmithRecord gone = Smith("C1", "GONE");
+  gone.Link = -1;
+  WriteList({Smith("  ", "BLANK"), gone, Smith("D1")});
+  shell_.replies = {ModalResult::Ok};
+  Click("LoadList");
+  EXPECT_EQ(Live(), (std::multimap<std::string, std::string>{{"C1", "GONE"}, {"D1", "MASA"}}));
+  // The new records have index entries: a search finds them.
+  int32_t n = 0;
+  EXPECT_TRUE(FindReference(main_->database(), "C1", n));
+  main_->database().CloseAllIndexes();
+}
+
+TEST_F(ListCommandsTest, NoListOrNoLiveEntryIsReportedByEveryListCommand) {
+  for (bool fileExists : {false, true}) {
+    if (fileExists) {
+      SmithRecord gone = Smith("C1");
+      gone.Link = -1;
+      WriteList({gone});
+    }
+    for (const char* item : {"LoadList", "PrintList", "SortList"}) {
+      shell_.messages.clear();
+      Click(item);
+      ASSERT_EQ(shell_.messages.size(), 1u) << item;
+      EXPECT_EQ(shell_.messages[0].kind, MessageKind::Warning);
+      EXPECT_EQ(shell_.messages[0].title, "Error");
+      EXPECT_EQ(shell_.messages[0].text, "List does not exist");
+    }
+  }
+  fs::remove(dir_ / "LIST.REC");
+  shell_.messages.clear();
+  Click("ViewList");
+  ASSERT_EQ(shell_.messages.size(), 1u);
+  EXPECT_EQ(shell_.messages[0].text, "List does not exist");
+  EXPECT_TRUE(Live().empty());
+}
+
+TEST_F(ListCommandsTest, BladeDatabaseGetsDefaultBladeDetailsForEmptyFields) {
+  ASSERT_TRUE(main_->ChooseDatabase("BKATANA"));
+  WriteList({Smith("A1"), Smith("B1", "KANE", "0712018AAA")});
+  shell_.replies = {ModalResult::Ok};
+  Click("LoadList");
+  SmithDatabase& db = main_->database();
+  std::array<uint8_t, SmithRecord::kSize> bytes{};
+  std::map<std::string, SmithRecord> loaded;
+  for (int32_t n = 1; n < db.store().FileLen(db.SmithFile()); ++n) {
+    ASSERT_TRUE(db.store().GetRec(db.SmithFile(), n, bytes));
+    const SmithRecord r = SmithRecord::FromBytes(bytes);
+    loaded[r.Reference.str()] = r;
+  }
+  ASSERT_EQ(loaded.size(), 2u);
+  EXPECT_EQ(loaded["A1"].Misc1.str(), "   0  0AAA");
+  EXPECT_EQ(loaded["A1"].Misc2.str(), "     ZAAAZ");
+  EXPECT_EQ(loaded["A1"].Misc3.str(), " !  AZBA0 ");
+  EXPECT_EQ(loaded["B1"].Misc1.str(), "0712018AAA");
+  EXPECT_EQ(loaded["B1"].Misc2.str(), "     ZAAAZ");
+}
+
+TEST_F(ListCommandsTest, PrintOneLinePerLiveSmithWithBladeDetailsInABladeDatabase) {
+  SmithRecord gone = Smith("C1");
+  gone.Link = -1;
+  SmithRecord a = Smith("A1", "MASA", "KOTO");
+  a.Name2 = std::string_view("MUNE");
+  a.Misc3 = std::string_view("JUYO");
+  WriteList({a, gone, Smith("B1", "SUKE")});
+
+  shell_.replies = {ModalResult::Ok};
+  shell_.printReplies = {false};
+  Click("PrintList");
+  EXPECT_TRUE(shell_.printed.empty());
+
+  shell_.replies = {ModalResult::Ok};
+  shell_.printReplies = {true};
+  Click("PrintList");
+  ASSERT_EQ(shell_.printed.size(), 1u);
+  EXPECT_TRUE(shell_.printed[0]->ended);
+  EXPECT_EQ(shell_.printed[0]->lines,
+            (std::vector<std::string>{"A1 MASAMUNE KAGEN SAGAMI SOSHU [KOTO  JUYO]",
+                                      "B1 SUKE KAGEN SAGAMI SOSHU [  ]"}));
+
+  ASSERT_TRUE(main_->ChooseDatabase("BKATANA"));
+  shell_.replies = {ModalResult::Ok};
+  shell_.printReplies = {true};
+  Click("PrintList");
+  ASSERT_EQ(shell_.printed.size(), 2u);
+  const auto& lines = shell_.printed[1]->lines;
+  ASSERT_EQ(lines.size(), 2u * 10u);
+  EXPECT_EQ(lines[0], "A1 MASAMUNE KAGEN SAGAMI SOSHU");
+  const auto blade = BladeLines(a);
+  EXPECT_EQ(lines[1], blade[0] + ";     " + blade[1]);
+  EXPECT_EQ(lines[3], blade[4] + ";     " + blade[5] + ";     " + blade[6] + ";     " + blade[7] +
+                          ";     " + blade[8] + ";     " + blade[9]);
+  EXPECT_EQ(lines[8], blade[18] + ";     " + blade[19]);
+  EXPECT_EQ(lines[9], "");
+  EXPECT_EQ(lines[10], "B1 SUKE KAGEN SAGAMI SOSHU");
+}
+
+TEST_F(ListCommandsTest, ViewShowsLiveEntriesThatBeginOnTheSurface) {
+  std::vector<SmithRecord> records;
+  for (int i = 0; i < 40; ++i) records.push_back(Smith("R" + std::to_string(i)));
+  records[1].Link = -1;
+  WriteList(records);
+  main_->ViewMode = 3;
+  Click("ViewList");
+  const auto texts = Texts();
+  // Each entry without the include items takes 30 pixels. Drawing goes on while y is below 900,
+  // and an entry starts 10 pixels further down: the 31st begins at 900, below the surface.
+  ASSERT_EQ(texts.size(), 31u);
+  EXPECT_EQ(texts[0].first, 0);
+  EXPECT_EQ(texts[0].second.substr(0, 3), "R0 ");
+  EXPECT_EQ(texts[1].second.substr(0, 3), "R2 ");
+  EXPECT_EQ(texts[29].first, 870);
+  EXPECT_EQ(texts[30].first, 900);
+  EXPECT_EQ(main_->ListPosition, 32);
+  EXPECT_EQ(main_->ViewMode, 6);
+  EXPECT_FALSE(main_->form().enabled("FindNextButton"));
+  EXPECT_FALSE(main_->form().enabled("EditButton"));
+  EXPECT_TRUE(shell_.messages.empty());
+}
+
+TEST_F(ListCommandsTest, SortAsksForKeysThenShowsTheFirstEntryOfTheSortedList) {
+  for (const char* ref : {"K10", "K2", "K1A"}) Add(Smith(ref, std::string("N") + ref));
+  shell_.onModal("TFindDialog", [](Form& f) { f.click("FindOKButton"); });
+  Click("Find");
+  ASSERT_EQ(main_->ViewMode, 3);
+  shell_.replies = {ModalResult::Ok, ModalResult::Ok};
+  shell_.onModal("TSortDialog", [](Form& f) {
+    EXPECT_TRUE(f.checked("SortNm11"));
+    EXPECT_TRUE(f.checked("SortNm22"));
+    f.userCheck("SortRef1", true);
+    EXPECT_FALSE(f.checked("SortNm11"));
+    f.click("SortOKButton");
+  });
+  Click("SortList");
+  EXPECT_EQ(main_->state<SortKeys>().first, '0');
+  EXPECT_EQ(main_->state<SortKeys>().second, '2');
+  ASSERT_EQ(shell_.messages.size(), 2u);
+  EXPECT_EQ(shell_.messages[0].text.substr(0, 28), "Sort a list which contains: ");
+  EXPECT_EQ(shell_.messages[1].kind, MessageKind::Information);
+  EXPECT_EQ(shell_.messages[1].text,
+            "First record in list: K1A NK1A, last record in list: K10 NK10, 3 records total.");
+  EXPECT_EQ(main_->RecordBuffer.Reference.str(), "K1A");
+  EXPECT_EQ(main_->ListPosition, 1);
+  EXPECT_TRUE(main_->form().enabled("FindNextButton"));
+  EXPECT_FALSE(main_->form().enabled("FindPrevButton"));
+
+  // The dialog closed without OK sorts by the two name characters; outside the list view the
+  // sorted list is shown as the list view.
+  main_->ViewMode = 6;
+  shell_.replies = {ModalResult::Ok, ModalResult::Ok};
+  shell_.onModal("TSortDialog", [](Form& f) { f.userCheck("SortPrv1", true); });
+  Click("SortList");
+  EXPECT_EQ(main_->state<SortKeys>().first, '1');
+  const auto texts = Texts();
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0].second.substr(0, 4), "K10 ");
+  EXPECT_EQ(texts[1].second.substr(0, 4), "K1A ");
+  EXPECT_EQ(shell_.unanswered, 0);
+}
+
+class TextSearchTest : public ListCommandsTest {
+ protected:
+  void Write(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ / name, std::ios::binary) << text;
+  }
+  void Search(std::string_view phrase) {
+    shell_.onModal("TNENGODialog", [phrase](Form& f) {
+      EXPECT_EQ(f.caption(), "Search for a word/phrase in the TXT files");
+      EXPECT_EQ(f.text("Label1"), "Enter a word or phrase:");
+      f.type("Edit1", phrase);
+      f.click("NENGOOKButton");
+    });
+    Click("TextSearch");
+  }
+};
+
+TEST_F(TextSearchTest, FindsTheFirstMatchingLineOfEachFileIgnoringCase) {
+  Write("A1.TXT", "Masamune\nthe great Soshu smith\nGreat again\n");
+  Write("b2.txt", "split soshu\nsmith\n" + std::string(75, '.') + "the great soshu smith\r\n");
+  Write("C3.TXT", "nothing here\nThe GREAT Soshu Smith, last line");
+  Write("NOTES.DOC", "the great soshu smith\n");
+  fs::create_directory(dir_ / "D4.TXT");
+  Search("  great soshu smith ");
+  EXPECT_EQ(Texts(), (std::vector<std::pair<int, std::string>>{
+                         {10, "Files containing the string:"},
+                         {30, "A1.TXT"},
+                         {50, "\"THE GREAT SOSHU SMITH\""},
+                         {70, "C3.TXT"},
+                         {90, "\"THE GREAT SOSHU SMITH, LAST LINE\""}}));
+  EXPECT_TRUE(shell_.messages.empty());
+}
+
+TEST_F(TextSearchTest, AnEmptyPhraseOrCancelFindsNothing) {
+  Write("A1.TXT", "anything\n\n");
+  Search("   ");
+  EXPECT_EQ(Texts(), (std::vector<std::pair<int, std::string>>{
+                         {10, "Files containing the string:"}}));
+  shell_.onModal("TNENGODialog", [](Form& f) { f.click("NENGOCanButton"); });
+  Click("TextSearch");
+  EXPECT_TRUE(Texts().empty());
+  main_->OshigataDirectory = (dir_ / "missing/").string();
+  shell_.replies = {ModalResult::Ok};
+  Click("TextSearch");
+  ASSERT_EQ(shell_.messages.size(), 1u);
+  EXPECT_EQ(shell_.messages[0].kind, MessageKind::Error);
+  EXPECT_EQ(shell_.unanswered, 0);
+}
+
+}  // namespace
+}  // namespace zanbex

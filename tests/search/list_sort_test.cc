@@ -1,0 +1,157 @@
+// Sorting the result list: the reference and era comparison values, the comparison under two
+// keys, and the sort of a list file in place.
+#include "search/list_sort.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "eras/eras.h"
+#include "platform/paths.h"
+#include "search/result_list.h"
+
+namespace zanbex {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(NormaliseReference, RightAlignsTheTrailingNumberAndOneLetter) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"K2", "K      2"},  {"K10", "K     10"}, {"K12A", "K    12A"}, {"K1A", "K     1A"},
+      {"MAS1", "MAS    1"}, {"ABCDEFGH", "ABCDEFGH"}, {"", "        "}, {"KAN", "KAN     "},
+      // Only a number at the end moves; two letters after it stay.
+      {"K1AB", "K1AB    "}, {"12", "      12"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NormaliseReference(c.in), c.out) << c.in;
+}
+
+TEST(EraStartYear, ReadsTheFirstYearOfTheFirstRange) {
+  const struct {
+    const char* in;
+    int16_t year;
+  } cases[] = {
+      {" (1428-1429)", 1428}, {" (1428-1429) (1430-1432)", 1428}, {" (781-782)", 781},
+      {" (781)", 0},          {"", 0},                            {" ", 0},
+      {" (1106-)", 1106},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EraStartYear(c.in), c.year) << '"' << c.in << '"';
+}
+
+SmithRecord Smith(std::string_view ref, std::string_view name1 = "", std::string_view name2 = "",
+                  std::string_view era = "", std::string_view province = "",
+                  std::string_view kanji1 = "") {
+  SmithRecord r;
+  r.Reference = ref;
+  r.Name1 = name1;
+  r.Name2 = name2;
+  r.Era = era;
+  r.Province = province;
+  r.Kanji1 = kanji1;
+  return r;
+}
+
+TEST(EntryLess, FirstKeyThenSecondKeyOnlyWhenTheFirstIsEqual) {
+  const SmithRecord a = Smith("A1", "MASA", "MUNE");
+  const SmithRecord b = Smith("B1", "MASA", "HIDE");
+  const SmithRecord c = Smith("C1", "KANE", "ZZZ");
+  EXPECT_TRUE(EntryLess(b, a, {'1', '2'}));
+  EXPECT_FALSE(EntryLess(a, b, {'1', '2'}));
+  EXPECT_TRUE(EntryLess(c, a, {'1', '2'}));   // decided by the first key alone
+  EXPECT_FALSE(EntryLess(a, c, {'2', '1'}) && EntryLess(c, a, {'2', '1'}));
+  EXPECT_FALSE(EntryLess(b, a, {'1', 'X'}));  // no second key: equal entries
+  EXPECT_FALSE(EntryLess(a, a, {'1', '2'}));
+  // Text order is byte order with a prefix first; KANJI numbers are texts too.
+  EXPECT_TRUE(EntryLess(Smith("X", "MAS"), Smith("Y", "MASA"), {'1', '2'}));
+  EXPECT_TRUE(EntryLess(Smith("X", "", "", "", "", "12"), Smith("Y", "", "", "", "", "9"),
+                        {'3', '2'}));
+  EXPECT_TRUE(EntryLess(Smith("X", "\x7f"), Smith("Y", "\xe9"), {'1', '2'}));
+  // References: by number, a letter after it deciding only between equal numbers.
+  for (auto [lo, hi] : {std::pair{"K9B", "K12"}, std::pair{"K12", "K12A"},
+                        std::pair{"K12A", "K12B"}, std::pair{"J99", "K1"}}) {
+    EXPECT_TRUE(EntryLess(Smith(lo), Smith(hi), {'0', '2'})) << lo << " " << hi;
+    EXPECT_FALSE(EntryLess(Smith(hi), Smith(lo), {'0', '2'})) << lo << " " << hi;
+  }
+}
+
+class SortListFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "zanbex-sort-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    path_ = (dir_ / "LIST.REC").string();
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  void Write(const std::vector<SmithRecord>& records) {
+    ResultList list;
+    ASSERT_TRUE(list.Create(path_));
+    int32_t n = 0;
+    for (const SmithRecord& r : records) ASSERT_TRUE(list.Append(r, r.Link ? r.Link : ++n));
+  }
+  // The references in file order, each with its record number.
+  std::vector<std::string> Order() {
+    ResultList list;
+    EXPECT_TRUE(list.Open(path_));
+    std::vector<std::string> out;
+    for (int32_t i = 0; i < list.Count(); ++i) {
+      auto e = list.Read(i);
+      out.push_back(e->Reference.str() + "#" + std::to_string(e->Link));
+    }
+    return out;
+  }
+
+  fs::path dir_;
+  std::string path_;
+};
+
+TEST_F(SortListFileTest, ReferencesSortByTheirNumberAndRecordNumbersTravelAlong) {
+  SmithRecord deleted = Smith("K3");
+  deleted.Link = -1;  // sorted like the others
+  Write({Smith("K10"), Smith("K2"), deleted, Smith("K1A"), Smith("J5")});
+  ASSERT_TRUE(SortListFile(path_, {'0', '2'}));
+  EXPECT_EQ(Order(), (std::vector<std::string>{"J5#4", "K1A#3", "K2#2", "K3#-1", "K10#1"}));
+}
+
+TEST_F(SortListFileTest, ErasByStartingYearThenTheSecondKey) {
+  ASSERT_EQ(EraYears("KAGEN"), " (1303-1305)");
+  ASSERT_EQ(EraStartYear(EraYears("NOSUCH")), 0);
+  Write({Smith("A", "SADA", "", "KAGEN"), Smith("B", "ZZ", "", "NOSUCH"),
+         Smith("C", "MASA", "", "KAGEN"), Smith("D", "AA", "", ""),
+         Smith("E", "AA", "", "KOKA")});
+  const int16_t koka = EraStartYear(EraYears("KOKA"));
+  ASSERT_GT(koka, 1305);
+  ASSERT_TRUE(SortListFile(path_, {'6', '1'}));
+  EXPECT_EQ(Order(), (std::vector<std::string>{"D#4", "B#2", "C#3", "A#1", "E#5"}));
+}
+
+TEST_F(SortListFileTest, ProvinceThenNameAndKanjiNumbersAsText) {
+  Write({Smith("A", "SUKE", "", "", "SAGAMI"), Smith("B", "KANE", "", "", "MINO"),
+         Smith("C", "MASA", "", "", "SAGAMI"), Smith("D", "ABE", "", "", "SAGAMI")});
+  ASSERT_TRUE(SortListFile(path_, {'7', '1'}));
+  EXPECT_EQ(Order(), (std::vector<std::string>{"B#2", "D#4", "C#3", "A#1"}));
+
+  Write({Smith("A", "", "", "", "", "9"), Smith("B", "", "", "", "", "12"),
+         Smith("C", "", "", "", "", "100")});
+  ASSERT_TRUE(SortListFile(path_, {'3', '2'}));
+  EXPECT_EQ(Order(), (std::vector<std::string>{"C#3", "B#2", "A#1"}));
+}
+
+TEST_F(SortListFileTest, ShortListsAndATrailingPartialEntryAreKept) {
+  EXPECT_FALSE(SortListFile(path_, {'1', '2'}));  // no file
+  Write({});
+  EXPECT_TRUE(SortListFile(path_, {'1', '2'}));
+  Write({Smith("Z"), Smith("A")});
+  std::ofstream(path_, std::ios::binary | std::ios::app) << std::string(100, 'x');
+  ASSERT_TRUE(SortListFile(path_, {'0', '2'}));
+  EXPECT_EQ(Order(), (std::vector<std::string>{"A#2", "Z#1"}));
+  EXPECT_EQ(FileSize(path_), 2 * 666 + 100);
+}
+
+}  // namespace
+}  // namespace zanbex
