@@ -2,6 +2,21 @@
 
 namespace zanbex {
 
+namespace {
+
+// `line[at]` is '#' followed by six hex digits and then a blank or the line's end.
+bool IsColourWord(std::string_view line, size_t at) {
+  if (at + 7 > line.size()) return false;
+  for (size_t k = at + 1; k < at + 7; ++k) {
+    const char h = line[k];
+    if (!((h >= '0' && h <= '9') || (h >= 'a' && h <= 'f') || (h >= 'A' && h <= 'F'))) return false;
+  }
+  return at + 7 == line.size() || line[at + 7] == ' ' || line[at + 7] == '\t' ||
+         line[at + 7] == '\r';
+}
+
+}  // namespace
+
 bool SplitScriptLine(std::string_view line, std::vector<std::string>& words, std::string& error) {
   words.clear();
   size_t i = 0;
@@ -11,8 +26,10 @@ bool SplitScriptLine(std::string_view line, std::vector<std::string>& words, std
       ++i;
       continue;
     }
-    // `#` starts a comment, except `#INDEX` (a hash and a digit), an item of `select`.
-    bool index = c == '#' && i + 1 < line.size() && line[i + 1] >= '0' && line[i + 1] <= '9';
+    // `#` starts a comment, except `#INDEX` (a hash and a digit), an item of `select`, and a
+    // colour `#RRGGBB` (a hash and six hex digits ending the word) of `expect pixel`.
+    bool index = c == '#' && i + 1 < line.size() &&
+                 ((line[i + 1] >= '0' && line[i + 1] <= '9') || IsColourWord(line, i));
     if (c == '#' && !index) break;
     std::string word;
     if (c == '"') {

@@ -10,4 +10,9 @@ namespace zanbex {
 // GUI toolkit, which may take its own options from them.
 int RunQtWindow(int argc, char** argv, const std::string& programDir);
 
+// Shows `text`, why the program cannot start, in an error box, so that a window started from
+// the desktop says it too (the caller has written it to standard error already). Does nothing
+// when no display can be reached.
+void ShowStartupError(int argc, char** argv, const std::string& text);
+
 }  // namespace zanbex

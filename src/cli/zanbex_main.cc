@@ -67,7 +67,11 @@ int main(int argc, char** argv) {
 
   std::string chosen = ChooseProgramDirectory(dir);
   if (chosen.empty()) {
-    std::cerr << "zanbex: no program directory: give --dir DIR or set ZANBEX_HOME\n";
+    const std::string why = "no program directory: give --dir DIR or set ZANBEX_HOME";
+    std::cerr << "zanbex: " << why << "\n";
+#ifdef ZANBEX_HAVE_QT
+    if (!headless) ShowStartupError(argc, argv, why);
+#endif
     return 2;
   }
   // An explicit directory gets the reference data only, so that a scenario starts from exactly
@@ -76,6 +80,9 @@ int main(int argc, char** argv) {
       chosen, dir ? InstallSet::ReferenceData : InstallSet::Everything, InstalledShareDirectories());
   if (!prepared.ok) {
     std::cerr << "zanbex: " << prepared.error << "\n";
+#ifdef ZANBEX_HAVE_QT
+    if (!headless) ShowStartupError(argc, argv, prepared.error);
+#endif
     return 2;
   }
   for (const std::string& f : prepared.failed)

@@ -2,9 +2,11 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
+#include <memory>
 
 #include "app/main_form.h"
 #include "cli/window.h"
@@ -96,6 +98,22 @@ class Snapshots : public QObject {
 };
 
 }  // namespace
+
+void ShowStartupError(int argc, char** argv, const std::string& text) {
+  std::unique_ptr<QApplication> own;
+  if (!QApplication::instance()) {
+    // Without a display the toolkit would stop the program; standard error has said it.
+    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    const bool display = !qEnvironmentVariableIsEmpty("DISPLAY") ||
+                         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (!display || platform == "offscreen" || platform == "minimal") return;
+    own = std::make_unique<QApplication>(argc, argv);
+  }
+  // The text names paths, which are in the file system's encoding.
+  QMessageBox box(QMessageBox::Critical, ToQt(kApplicationTitle), QString::fromLocal8Bit(text),
+                  QMessageBox::Ok);
+  box.exec();
+}
 
 int RunQtWindow(int argc, char** argv, const std::string& programDir) {
   QApplication app(argc, argv);

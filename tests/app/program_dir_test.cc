@@ -43,10 +43,9 @@ class PrepareTest : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = fs::current_path();
-    root_ = fs::temp_directory_path() /
-            ("zanbex_progdir_" + std::to_string(::getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
+    std::string tmpl = (fs::temp_directory_path() / "zanbex-progdir-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    root_ = tmpl;
     fs::create_directories(root_ / "share");
     for (const char* name : {"KANJIS.DAT", "NKANJI.DAT", "WORDS.DAT", "KATANA.ZBD", "KATANA.REF",
                              "BKATANA.ZBD", "BKATANA.REF", "OSHILIST.DAT"}) {

@@ -409,6 +409,10 @@ TEST(SplitScriptLine, WordsQuotesAndComments) {
       {"reply-file C:\\old\\B1.ZBD", {"reply-file", "C:\\old\\B1.ZBD"}},
       {"   # only a comment", {}},
       {"select oshi_files #12 # the thirteenth", {"select", "oshi_files", "#12"}},
+      {"expect pixel 1 2 #FF00aa # magenta", {"expect", "pixel", "1", "2", "#FF00aa"}},
+      {"expect pixel 1 2 #FFFFFF", {"expect", "pixel", "1", "2", "#FFFFFF"}},
+      {"click Find #FFFFFFF", {"click", "Find"}},  // seven digits: a comment
+      {"click Find #DEADbeefs", {"click", "Find"}},
   };
   for (const auto& c : cases) {
     std::vector<std::string> words;

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QtTest/QtTest>
 
+#include "cli/window.h"
 #include "qt/picture_view.h"
 #include "qt/qt_shell.h"
 #include "qt/qt_text.h"
@@ -137,6 +138,25 @@ class QtFrontEndTest : public QObject {
     QCOMPARE(seenText, QString("No records found."));
     QCOMPARE(seenIcon, icon);
     QCOMPARE(seenButtons, offered);
+  }
+
+  void startupErrorIsShownInABox() {
+    QString title, text;
+    int icon = -1;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      QVERIFY(box);
+      title = box->windowTitle();
+      text = box->text();
+      icon = box->icon();
+      box->button(QMessageBox::Ok)->click();
+    });
+    char name[] = "zanbex";
+    char* argv[] = {name, nullptr};
+    ShowStartupError(1, argv, "Cannot create the program directory /tmp/d\xc3\xa9p: Not a directory");
+    QCOMPARE(title, QString("Zanbex "));
+    QCOMPARE(text, QString::fromUtf8("Cannot create the program directory /tmp/d\u00e9p: Not a directory"));
+    QCOMPARE(icon, int(QMessageBox::Critical));
   }
 
   void busyCursorNests() {

@@ -1,0 +1,15 @@
+# LMISC checks include School/Misc at start; opening a blade database unchecks and hides it,
+# going back to a smith database shows it again, still unchecked, and Exit writes no LMISC.
+expect checked includeMISC
+reply-file BKATANA.ZBD
+click OpenDatabase
+expect caption "Zanbex - Blade DB - BKATANA"
+expect hidden includeMISC
+expect unchecked includeMISC
+reply-file KATANA.ZBD
+click OpenDatabase
+expect caption "Zanbex - KATANA"
+expect visible includeMISC
+expect unchecked includeMISC
+click Exit
+expect file-text ZANBEX.INI "WINHEIGHT 428\nWINWIDTH  539\nOSHIDIR   /OSHI/\n"
