@@ -5,7 +5,6 @@
 
 #include "app/main_form.h"
 #include "forms/form.h"
-#include "forms/image_save_dialog.h"
 #include "media/media_commands.h"
 #include "platform/image_kit.h"
 #include "platform/shell.h"
@@ -17,17 +16,21 @@ namespace {
 constexpr std::string_view kPictureFilter =
     "bmp|*.bmp|jpeg|*.jpg|gif|*.gif|pcx|*.pcx|png|*.png|tif|*.tif";
 
-// The save options dialog (made on first use, kept for the run) and the write settings last
-// applied to the image window.
+// The write settings last applied to the image window.
 struct ImageSaveState {
-  std::unique_ptr<Form> dialog;
   PictureSaveOptions applied;
 };
 
-Form& SaveDialog(MainForm& main) {
-  auto& state = main.state<ImageSaveState>();
-  if (!state.dialog) state.dialog = std::make_unique<Form>(kImageSaveDialog, main.shell());
-  return *state.dialog;
+constexpr std::string_view kSaveControls[] = {"QualityLabel", "QualitySpin", "SmoothLabel",
+                                              "Smoothspin",   "Label3",      "TiffCombo"};
+
+// The practice dialog turned into the Image Save options dialog, and back.
+void ShowSaveOptions(Form& dialog, bool on) {
+  dialog.setVisible("GroupBox1", !on);
+  dialog.setVisible("GroupBox2", !on);
+  dialog.setVisible("GroupBox3", on);
+  for (std::string_view name : kSaveControls) dialog.setVisible(name, on);
+  dialog.setCaption(on ? "Image Save options" : "KANJI Practice");
 }
 
 PictureSaveOptions OptionsOf(const Form& dialog) {
@@ -101,16 +104,20 @@ void SaveImage1Click(MainForm& main) {
   const auto file = main.shell().saveFile(options);
   if (!file) return;
   main.DisableRecordButtons();
-  Form& dialog = SaveDialog(main);
-  if (main.shell().showModal(dialog) != ModalResult::Ok) return;
-  BusyCursor busy(main.shell());
-  auto& state = main.state<ImageSaveState>();
-  state.applied = OptionsOf(dialog);
-  if (PictureExtension(*file).empty()) return;
-  std::string error;
-  if (!SavePicture(main.imageWindow().picture(), *file, state.applied, &error)) {
-    main.shell().message(MessageKind::Error, "Error", "Cannot save picture " + *file + ": " + error);
+  Form& dialog = main.dialog("TKANJIPracDlg");
+  ShowSaveOptions(dialog, true);
+  if (main.shell().showModal(dialog) == ModalResult::Ok) {
+    BusyCursor busy(main.shell());
+    auto& state = main.state<ImageSaveState>();
+    state.applied = OptionsOf(dialog);
+    std::string error;
+    if (!PictureExtension(*file).empty() &&
+        !SavePicture(main.imageWindow().picture(), *file, state.applied, &error)) {
+      main.shell().message(MessageKind::Error, "Error",
+                           "Cannot save picture " + *file + ": " + error);
+    }
   }
+  ShowSaveOptions(dialog, false);
 }
 
 void Copy1Click(MainForm& main) { main.shell().copyPicture(ToPicture(main.surface().image())); }

@@ -13,6 +13,7 @@
 // no script is closed with Cancel; `unanswered` counts both, so a test can insist on zero.
 #pragma once
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -39,6 +40,7 @@ class FakeShell : public Shell {
     std::string title;
     std::vector<std::string> lines;
     int pictures = 0;
+    std::vector<std::array<int, 4>> pictureRects;  // x, y, width, height of each picture
     bool ended = false;
     bool direct = false;  // printed without a print dialog
   };
@@ -135,7 +137,10 @@ class FakeShell : public Shell {
     int pageWidth() const override { return 4800; }
     int pageHeight() const override { return 6600; }
     void textLine(std::string_view line) override { job_->lines.emplace_back(line); }
-    void drawPicture(const RgbPicture&, int, int, int, int) override { ++job_->pictures; }
+    void drawPicture(const RgbPicture&, int x, int y, int width, int height) override {
+      ++job_->pictures;
+      job_->pictureRects.push_back({x, y, width, height});
+    }
     bool end() override {
       job_->ended = true;
       return true;
