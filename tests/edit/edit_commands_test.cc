@@ -153,8 +153,8 @@ TEST_F(EditCommandTest, TheCheckedCandidateGivesTheKanjiNumbers) {
     d.type("EdKanji1", "77");
     d.type("EdKanji2", "88");
     d.paint("PaintBox2");  // MASA: 1234 and 96; MUNE: 96
-    d.click("K1_1");  // leaving the changed number unchecked both groups first
-    d.click("K2_5");  // an empty slot
+    d.click("K1_1");       // leaving the changed number unchecked both groups first
+    d.click("K2_5");       // an empty slot
     d.click("EditOKButton");
   });
   EXPECT_EQ(Stored(n).Kanji1.str(), "1234");
