@@ -218,12 +218,12 @@ void BladePage1(std::vector<ControlDesc>& c) {
           {R, "jizo_but", "JIZO"},
           {R, "boshiother_but", "other", true}});
   Box(c, "blade_type_box", "blade type", kPage2, {365, 5, 205, 105}, /*bold=*/true);
-  Column(c, "blade_type_box", 8, 18, 100,
+  Column(c, "blade_type_box", 4, 18, 114,
          {{R, "katana_but", "KATANA/TACHI"},
           {R, "wakizashi_but", "WAKIZASHI"},
           {R, "tanto_but", "TANTO"},
           {R, "naginata_but", "NAGINATA"}});
-  Column(c, "blade_type_box", 110, 18, 90,
+  Column(c, "blade_type_box", 118, 18, 84,
          {{R, "yari_but", "YARI"},
           {R, "aikuchi_but", "AIKUCHI"},
           {R, "kogatana_but", "KOGATANA"},
