@@ -102,8 +102,8 @@ void ReadDictionaryItem(KanjiDictionary& dictionary, PracticeState& p, int32_t n
 
 void DrawKanjiHalf(MainForm& main, PracticeState& p) {
   int16_t nextY = 0;
-  DrawKanjiSequence(main.dictionary(), main.kanjiCanvas(), p.current, 10, 40, 0, nextY, 100,
-                    true, true);
+  DrawKanjiSequence(main.dictionary(), main.kanjiCanvas(), p.current, 10, 40, 0, nextY, 100, true,
+                    true);
   p.KanjiShown = true;
 }
 

@@ -142,8 +142,8 @@ void FindNextKanji(KanjiDictionary& dictionary, KanjiField field, std::string_vi
 namespace {
 
 constexpr std::array kKanjiEdits{"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7"};
-constexpr std::array kKanjiLabels{"Label2", "Label3", "Label4", "Label5", "Label6", "Label7",
-                                  "Label8"};
+constexpr std::array kKanjiLabels{"Label2", "Label3", "Label4", "Label5",
+                                  "Label6", "Label7", "Label8"};
 
 std::string KanjiListPath(MainForm& main) {
   return JoinPath(main.ProgramDirectory(), kKanjiListName);
@@ -172,8 +172,9 @@ bool AppendEntry(MainForm& main, KanjiListFile& out, int32_t entry) {
 
 void FileMissing(MainForm& main, std::string_view name) {
   main.shell().message(MessageKind::Error, "Error",
-                       std::string(name) + " cannot be read: the file is missing from the "
-                                           "program directory.");
+                       std::string(name) +
+                           " cannot be read: the file is missing from the "
+                           "program directory.");
 }
 
 // Draws entry `index` of the open list: a KANJI with its details, or (sword-specific entries
@@ -205,8 +206,8 @@ void ShowKanjiListEntry(MainForm& main, int32_t index, int32_t entry) {
     return;
   }
   // A number that does not fit 16 bits is no KANJI to show (it would wrap to another one).
-  const bool fits = entry >= std::numeric_limits<int16_t>::min() &&
-                    entry <= std::numeric_limits<int16_t>::max();
+  const bool fits =
+      entry >= std::numeric_limits<int16_t>::min() && entry <= std::numeric_limits<int16_t>::max();
   ShowKanjiDetails(main.dictionary(), canvas, static_cast<int16_t>(fits ? entry : 0), 10, 10);
 }
 
@@ -268,8 +269,7 @@ void FindKANJIClick(MainForm& main) {
     } else {
       BusyCursor busy(main.shell());
       for (;;) {
-        FindNextKanji(main.dictionary(), search.field, search.KanjiSearchKey,
-                      search.scanPosition);
+        FindNextKanji(main.dictionary(), search.field, search.KanjiSearchKey, search.scanPosition);
         if (search.scanPosition <= 0) break;
         if (!AppendEntry(main, out, search.scanPosition)) return;
       }

@@ -58,9 +58,9 @@ struct KanjiSearchState {
   int32_t scanPosition = 0;
   // Entry index of the next entry to read from LIST.KAN: the entry shown is the one before.
   int32_t KanjiListPosition = 0;
-  KanjiListFile list;             // open for reading while a list is shown
-  int32_t SwordKanjiCount = 0;    // KANJI entries at the head of LIST.KAN (sword-specific)
-  int16_t KanjiPageStart = 525;   // KanjiNumber at the top left of the page shown
+  KanjiListFile list;            // open for reading while a list is shown
+  int32_t SwordKanjiCount = 0;   // KANJI entries at the head of LIST.KAN (sword-specific)
+  int16_t KanjiPageStart = 525;  // KanjiNumber at the top left of the page shown
 };
 
 // A reading word of `readings` equals the key, or begins with it when the key ends with "*".

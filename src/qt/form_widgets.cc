@@ -91,12 +91,41 @@ class FocusWatcher : public QObject {
   std::string name_;
 };
 
+// Hands mouse presses on a control's widget to the model's mouse-down handler (right clicks on
+// blade feature buttons, for instance); the click itself still comes from the widget.
+class MouseWatcher : public QObject {
+ public:
+  MouseWatcher(FormWidgets& owner, std::string name, QObject* parent)
+      : QObject(parent), owner_(owner), name_(std::move(name)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::MouseButtonPress || owner_.updating_ > 0) return false;
+    if (!owner_.form_.hasHandler(name_, Event::MouseDown)) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    const Control* c = owner_.form_.find(name_);
+    if (!widget || !c || !c->enabled) return false;
+    auto* press = static_cast<QMouseEvent*>(event);
+    const QPoint p = press->position().toPoint();
+    owner_.form_.mouseDown(name_, ModelButton(press->button()), p.x(), p.y());
+    owner_.afterUserAction();
+    return false;
+  }
+
+ private:
+  FormWidgets& owner_;
+  std::string name_;
+};
+
 // A paint box or image box: its picture comes from the picture source; a paint box's paint
 // handler runs before each drawing, so that it can draw on the picture first.
 class PaintBoxWidget : public QWidget {
  public:
-  PaintBoxWidget(FormWidgets& owner, std::string name, bool paintHandler, QWidget* parent)
-      : QWidget(parent), owner_(owner), name_(std::move(name)), paintHandler_(paintHandler) {}
+  PaintBoxWidget(FormWidgets& owner, std::string name, bool paintHandler, bool fitted,
+                 QWidget* parent)
+      : QWidget(parent),
+        owner_(owner),
+        name_(std::move(name)),
+        paintHandler_(paintHandler),
+        fitted_(fitted) {}
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -107,7 +136,18 @@ class PaintBoxWidget : public QWidget {
     }
     QPainter painter(this);
     const RgbImage* picture = owner_.pictures_ ? owner_.pictures_(owner_.form_, name_) : nullptr;
-    if (picture && !picture->empty()) painter.drawImage(QPoint(0, 0), ToQImage(*picture));
+    if (!picture || picture->empty()) return;
+    const QImage image = ToQImage(*picture);
+    if (fitted_ && (image.width() > width() || image.height() > height())) {
+      // An image box shows a larger picture whole, keeping its proportions.
+      painter.setRenderHint(QPainter::SmoothPixmapTransform);
+      painter.drawImage(FitRect(image.size(), size()), image);
+    } else if (fitted_) {
+      painter.drawImage(QPoint((width() - image.width()) / 2, (height() - image.height()) / 2),
+                        image);
+    } else {
+      painter.drawImage(QPoint(0, 0), image);  // a paint box is a canvas: unscaled
+    }
   }
   void mousePressEvent(QMouseEvent* event) override {
     const QPoint p = event->position().toPoint();
@@ -122,6 +162,7 @@ class PaintBoxWidget : public QWidget {
   FormWidgets& owner_;
   std::string name_;
   bool paintHandler_;
+  bool fitted_;
 };
 
 // ---- building ----
@@ -276,7 +317,8 @@ void FormWidgets::createWidget(const Control& c, QWidget* client) {
     case ControlKind::PaintBox:
     case ControlKind::ImageBox: {
       const bool paints = c.kind == ControlKind::PaintBox && form_.hasHandler(c.name, Event::Paint);
-      item.widget = new PaintBoxWidget(*this, c.name, paints, parent);
+      item.widget =
+          new PaintBoxWidget(*this, c.name, paints, c.kind == ControlKind::ImageBox, parent);
       break;
     }
     case ControlKind::Notebook: {
@@ -411,6 +453,9 @@ void FormWidgets::connectWidget(const Control& c, Item& item) {
   QWidget* w = item.widget;
   if (!w) return;
   if (Form::TakesFocus(c.kind)) watchFocus(name, w);
+  if (c.kind != ControlKind::PaintBox && c.kind != ControlKind::ImageBox) {
+    w->installEventFilter(new MouseWatcher(*this, name, w));
+  }
   switch (c.kind) {
     case ControlKind::Button:
       QObject::connect(static_cast<QPushButton*>(w), &QPushButton::clicked, w, [this, name] {

@@ -102,6 +102,7 @@ class FormWidgets : public FormObserver {
   QPointer<QWidget> client_;
 
   friend class FocusWatcher;
+  friend class MouseWatcher;
   friend class PaintBoxWidget;
 };
 

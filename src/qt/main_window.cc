@@ -7,6 +7,7 @@
 #include <QScrollArea>
 
 #include "app/main_form.h"
+#include "edit/edit_dialog.h"
 #include "qt/picture_view.h"
 #include "qt/program_icon.h"
 #include "qt/qt_shell.h"
@@ -41,7 +42,11 @@ PictureSource QtMainWindow::Pictures(MainForm& main) {
     if (form.className() == "TAboutBox" && c && c->kind == ControlKind::ImageBox) {
       return icon.get();
     }
-    // The one paint box of the edit dialog shows its KANJI box.
+    // The edit dialog's feature pictures, and its one paint box shows its KANJI box.
+    if (auto* edit = dynamic_cast<const TEditDialog*>(&form);
+        edit && c && c->kind == ControlKind::ImageBox) {
+      return &edit->hintPicture(control);
+    }
     if (form.className() == "TEditDialog" && c && c->kind == ControlKind::PaintBox) {
       return &main.kanjiBox().image();
     }

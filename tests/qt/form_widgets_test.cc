@@ -164,6 +164,30 @@ class FormWidgetsTest : public QObject {
     QCOMPARE(form.clicks["List"], 1);
   }
 
+  void rightClickOnAButtonReachesItsMouseDownHandler() {
+    QtShell shell;
+    TestForm form(shell);
+    EventArgs pressed;
+    int presses = 0;
+    form.on("R2", Event::MouseDown, [&](const EventArgs& args) {
+      pressed = args;
+      ++presses;
+    });
+    Window w(form);
+    QTest::mouseClick(w.get<QRadioButton>("R2"), Qt::RightButton, {}, QPoint(4, 6));
+    QCOMPARE(presses, 1);
+    QVERIFY(pressed.button == MouseButton::Right);
+    QCOMPARE(pressed.x, 4);
+    QCOMPARE(pressed.y, 6);
+    QVERIFY(!form.checked("R2"));  // a right click checks nothing
+    QCOMPARE(form.clicks["R2"], 0);
+    // A left click: the press first, then the click.
+    QTest::mouseClick(w.get<QRadioButton>("R2"), Qt::LeftButton);
+    QCOMPARE(presses, 2);
+    QVERIFY(form.checked("R2"));
+    QCOMPARE(form.clicks["R2"], 1);
+  }
+
   void menuActionsRunHandlers() {
     QtShell shell;
     TestForm form(shell);

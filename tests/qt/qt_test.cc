@@ -203,9 +203,8 @@ class QtFrontEndTest : public QObject {
 
   void printDialogGivesAJobOrNothing() {
     QtShell shell;
-    QTimer::singleShot(0, [] {
-      qobject_cast<QDialog*>(QApplication::activeModalWidget())->reject();
-    });
+    QTimer::singleShot(0,
+                       [] { qobject_cast<QDialog*>(QApplication::activeModalWidget())->reject(); });
     QVERIFY(!shell.print("Zanbex list"));
     QTimer::singleShot(0, [] {
       auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
