@@ -7,6 +7,7 @@
 #include <QScrollArea>
 
 #include "app/main_form.h"
+#include "app/settings.h"
 #include "edit/edit_dialog.h"
 #include "qt/picture_view.h"
 #include "qt/program_icon.h"
@@ -54,7 +55,7 @@ PictureSource QtMainWindow::Pictures(MainForm& main) {
   };
 }
 
-QtMainWindow::QtMainWindow(MainForm& main, QtShell& shell, int pixelsPerInch)
+QtMainWindow::QtMainWindow(MainForm& main, QtShell& shell, int /*pixelsPerInch*/)
     : main_(main), shell_(shell) {
   Form& form = main.form();
   setObjectName(ToQt(form.className()));
@@ -98,9 +99,10 @@ QtMainWindow::QtMainWindow(MainForm& main, QtShell& shell, int pixelsPerInch)
   updateImageWindow();
 
   setWindowTitle(ToQt(form.caption()));
-  const QSize designed = DesignedWindowSize(pixelsPerInch);
-  setMinimumSize(designed);
-  resize(QSize(main.windowWidth(), main.windowHeight()).expandedTo(designed));
+  // The size the main form has: from the screen resolution, or the settings file's (which may
+  // be as small as the settings allow); the user may resize it within the same limits.
+  setMinimumSize(QSize(Settings::kMinWidth, Settings::kMinHeight));
+  resize(QSize(main.windowWidth(), main.windowHeight()));
   main.SetCloseHandler([this] { close(); });
 }
 

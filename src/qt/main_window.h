@@ -17,8 +17,9 @@ class QtShell;
 
 class QtMainWindow : public QMainWindow {
  public:
-  // `main` has run StartUp. The window takes its size from the main form (which read the
-  // settings) and is never made smaller than DesignedWindowSize(pixelsPerInch).
+  // `main` has run StartUp. The window takes its size from the main form (from the screen's
+  // pixels per inch, or as the settings file gave it) and can be resized down to the smallest
+  // size the settings allow. `pixelsPerInch` is the screen's, as the main form was given it.
   QtMainWindow(MainForm& main, QtShell& shell, int pixelsPerInch);
   ~QtMainWindow() override;
 

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -46,8 +47,12 @@ class AnsweringShell : public QtShell {
 };
 
 struct Program {
-  explicit Program(InstallSet files = InstallSet::ReferenceData) {
+  explicit Program(InstallSet files = InstallSet::ReferenceData, const char* settings = nullptr) {
     PrepareProgramDirectory(dir.path().toStdString(), files, InstalledShareDirectories());
+    if (settings) {
+      QFile ini(dir.filePath("ZANBEX.INI"));
+      if (ini.open(QIODevice::WriteOnly)) ini.write(settings);
+    }
     QDir::setCurrent(dir.path());
     main = std::make_unique<MainForm>(shell, dir.path().toStdString());
     main->SetPixelsPerInch(96);
@@ -150,7 +155,7 @@ class MainWindowTest : public QObject {
   void windowSizeAndScrollBox() {
     Program p;
     QCOMPARE(p.window->size(), QSize(539, 428));
-    QCOMPARE(p.window->minimumSize(), QSize(539, 428));
+    QCOMPARE(p.window->minimumSize(), QSize(290, 200));  // as small as the settings allow
     QScrollArea* box = p.window->scrollBox();
     QVERIFY(box);
     const QSize before = box->size();
@@ -160,6 +165,19 @@ class MainWindowTest : public QObject {
     QCOMPARE(box->height(), before.height() + 600 - 428);
     QCOMPARE(p.main->windowWidth(), 800);
     QCOMPARE(p.main->windowHeight(), 600);
+  }
+
+  void settingsFileSizesTheWindow() {
+    // Clamped to 200 high and 1000 wide, as read, and kept by the window.
+    Program p(InstallSet::ReferenceData, "WINHEIGHT 50\nWINWIDTH  5000\n");
+    QCOMPARE(p.window->size(), QSize(1000, 200));
+    QCOMPARE(p.main->windowHeight(), 200);
+    Program q(InstallSet::ReferenceData, "WINHEIGHT 300\nWINWIDTH  400\n");
+    QCOMPARE(q.window->size(), QSize(400, 300));
+    q.window->resize(350, 250);  // smaller still, within the limits
+    QCoreApplication::processEvents();
+    QCOMPARE(q.main->windowWidth(), 350);
+    QCOMPARE(q.main->windowHeight(), 250);
   }
 
   void imageWindowShowsSurfaceAndShrinks() {
