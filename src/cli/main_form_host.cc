@@ -18,6 +18,7 @@ class MainFormHost : public ScenarioHost {
     return &main_.dialog(className);
   }
   const Surface* surface() override { return &main_.surface(); }
+  const Surface* kanjiBox() override { return &main_.kanjiBox(); }
   const RgbImage* picture() override {
     const RgbImage& p = main_.imageWindow().picture();
     return p.empty() ? nullptr : &p;

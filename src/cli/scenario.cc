@@ -178,6 +178,7 @@ class Runner : public FormObserver {
   HeadlessShell shell_;
   std::unique_ptr<ScenarioHost> host_;
   Form* observed_ = nullptr;
+  const Surface* surfaceOverride_ = nullptr;  // set while an `expect kanjibox` check runs
   bool shutDown_ = false;
   std::vector<Form*> stack_;
   std::vector<std::pair<Form*, std::string>> repaints_;
@@ -510,6 +511,25 @@ void Runner::expect(const Cmd& c) {
     size_t n = c.words.size() - 2;
     if (n < min || n > max) throw ScriptError(c.line, "wrong number of words for `expect " + what + "`");
   };
+  if (what == "kanjibox") {
+    // `expect kanjibox surface-text|no-surface-text|kanji|pixel ...`: the same checks on the
+    // edit dialog's KANJI box.
+    if (c.words.size() < 3) throw ScriptError(c.line, "expect kanjibox needs a surface expectation");
+    Cmd inner = c;
+    inner.words.erase(inner.words.begin() + 1);
+    const std::string& check = inner.words[1];
+    if (check != "surface-text" && check != "no-surface-text" && check != "kanji" && check != "pixel")
+      throw ScriptError(c.line, "expect kanjibox takes surface-text, no-surface-text, kanji or pixel");
+    const Surface* box = host_->kanjiBox();
+    if (!box) throw ScriptError(c.line, "this program has no KANJI box");
+    struct Restore {
+      const Surface*& s;
+      ~Restore() { s = nullptr; }
+    } restore{surfaceOverride_};
+    surfaceOverride_ = box;
+    expect(inner);
+    return;
+  }
   if (what == "caption") {
     need(1, 1);
     std::string found = Cp1252ToUtf8(host_->mainForm().caption());
@@ -581,7 +601,7 @@ void Runner::expect(const Cmd& c) {
     checkedMessages_ = messages_.size();
   } else if (what == "surface-text" || what == "no-surface-text" || what == "kanji" ||
              what == "pixel") {
-    const Surface* s = host_->surface();
+    const Surface* s = surfaceOverride_ ? surfaceOverride_ : host_->surface();
     if (!s) throw ScriptError(c.line, "this program has no drawing surface");
     if (what == "no-surface-text") {
       need(0, 0);
@@ -696,8 +716,11 @@ void Runner::show(const Cmd& c) {
     return;
   }
   if (what == "surface") {
-    if (c.words.size() != 2) throw ScriptError(c.line, "show surface takes no more words");
-    const Surface* s = host_->surface();
+    // `show surface kanjibox`: the edit dialog's KANJI box instead of the drawing surface.
+    const bool box = c.words.size() == 3 && c.words[2] == "kanjibox";
+    if (c.words.size() != 2 && !box)
+      throw ScriptError(c.line, "show surface takes no more words but kanjibox");
+    const Surface* s = box ? host_->kanjiBox() : host_->surface();
     if (!s) throw ScriptError(c.line, "this program has no drawing surface");
     for (const DrawnItem& d : s->drawn()) say(d.Describe());
   } else if (what == "form") {

@@ -51,6 +51,8 @@ class ScenarioHost {
   virtual Form* form(std::string_view className) = 0;
   // The drawing surface, or null when there is none.
   virtual const Surface* surface() = 0;
+  // The edit dialog's KANJI box, or null when there is none.
+  virtual const Surface* kanjiBox() { return nullptr; }
   // What the image window shows now, or null when it shows nothing.
   virtual const RgbImage* picture() = 0;
   // True once the program asked to close its main window (Exit).

@@ -38,9 +38,15 @@ std::vector<ControlDesc> SortControls() {
     const SortRow& row = kSortRows[i];
     // The buttons line up with their row's label, inside the group box.
     const Rect button{6, RowY(i) - kBoxTop + 2, 13, 17};
-    controls.push_back({K::RadioButton, row.first, "", button,
+    controls.push_back({K::RadioButton,
+                        row.first,
+                        "",
+                        button,
                         {.parent = "SortBox1", .checked = row.first == "SortNm11"}});
-    controls.push_back({K::RadioButton, row.second, "", button,
+    controls.push_back({K::RadioButton,
+                        row.second,
+                        "",
+                        button,
                         {.parent = "SortBox2", .checked = row.second == "SortNm22"}});
   }
   for (int i = 0; i < static_cast<int>(kSortRows.size()); ++i) {
@@ -50,15 +56,18 @@ std::vector<ControlDesc> SortControls() {
     controls.push_back(
         {K::Label, kLabelNames[i], kSortRows[i].label, {42, RowY(i), 187, 20}, {.centred = true}});
   }
-  controls.push_back({K::Button, "SortOKButton", "OK", {90, 330, 89, 27},
+  controls.push_back({K::Button,
+                      "SortOKButton",
+                      "OK",
+                      {90, 330, 89, 27},
                       {.modalResult = ModalResult::Ok, .isDefault = true}});
   return controls;
 }
 
 }  // namespace
 
-const FormDesc kSortDialog{
-    "TSortDialog", "Sort the List", {272, 362}, {"System", 13}, SortControls(), {.fixed = true}};
+const FormDesc kSortDialog{"TSortDialog",  "Sort the List", {272, 362},
+                           {"System", 13}, SortControls(),  {.fixed = true}};
 
 TSortDialog::TSortDialog(Shell& shell) : Form(kSortDialog, shell) {}
 

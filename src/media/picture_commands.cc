@@ -99,8 +99,8 @@ void OshigataButtonClick(MainForm& main) {
     if (!main.OshiListExists) return;
     const std::string reference = main.RecordBuffer.text(SmithField::Reference);
     std::string name;
-    if (!LookUpImageList(JoinPath(main.ProgramDirectory(), kOshigataListName), reference,
-                         reference, name) ||
+    if (!LookUpImageList(JoinPath(main.ProgramDirectory(), kOshigataListName), reference, reference,
+                         name) ||
         name == "X") {
       main.shell().message(MessageKind::Information, kApplicationTitle,
                            "Oshigata not defined in OSHILIST.DAT file.");

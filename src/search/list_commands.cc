@@ -55,8 +55,8 @@ ListSummaryResult MainListSummary(MainForm& main) {
 }
 
 std::string PrintedListLine(const SmithRecord& r, bool bladeDatabase) {
-  std::string line = r.Reference.str() + " " + r.Name1.str() + r.Name2.str() + r.Name3.str() +
-                     " " + r.Era.str() + " " + r.Province.str() + " " + r.School.str();
+  std::string line = r.Reference.str() + " " + r.Name1.str() + r.Name2.str() + r.Name3.str() + " " +
+                     r.Era.str() + " " + r.Province.str() + " " + r.School.str();
   if (!bladeDatabase) {
     line += " [" + r.Misc1.str() + " " + r.Misc2.str() + " " + r.Misc3.str() + "]";
   }
@@ -85,12 +85,11 @@ void ViewListClick(MainForm& main) {
   main.DisableRecordButtons();
   main.ClearView();
   ResultList& list = main.state<SearchState>().list;
-  main.ListPosition = 0;
   if (!list.Open(ResultListPath(main))) {
-    main.ViewMode = 6;
     ListMissing(main);
     return;
   }
+  main.ListPosition = 0;
   BusyCursor busy(main.shell());
   const int32_t count = list.Count();
   int16_t y = 0;

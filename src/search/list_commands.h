@@ -16,7 +16,7 @@ class MainForm;
 
 // The default blade details of a blade database's Misc1, Misc2 and Misc3.
 inline constexpr std::array<std::string_view, 3> kDefaultBladeDetails{"   0  0AAA", "     ZAAAZ",
-                                                                       " !  AZBA0 "};
+                                                                      " !  AZBA0 "};
 
 // LIST.REC in the program directory.
 std::string ResultListPath(MainForm& main);

@@ -41,19 +41,32 @@ std::string ReferenceKey(std::string_view reference) {
 
 SortValue ValueOf(const SmithRecord& r, char code) {
   switch (code) {
-    case '0': return {0, ReferenceKey(r.Reference.str())};
-    case '1': return {0, r.Name1.str()};
-    case '2': return {0, r.Name2.str()};
-    case '3': return {0, r.Kanji1.str()};
-    case '4': return {0, r.Kanji2.str()};
-    case '5': return {0, r.Sensei.str()};
-    case '6': return {EraStartYear(EraYears(r.Era.str())), {}};
-    case '7': return {0, r.Province.str()};
-    case '8': return {0, r.School.str()};
-    case 'B': return {0, r.Misc1.str()};
-    case 'C': return {0, r.Misc2.str()};
-    case 'D': return {0, r.Misc3.str()};
-    default: return {};
+    case '0':
+      return {0, ReferenceKey(r.Reference.str())};
+    case '1':
+      return {0, r.Name1.str()};
+    case '2':
+      return {0, r.Name2.str()};
+    case '3':
+      return {0, r.Kanji1.str()};
+    case '4':
+      return {0, r.Kanji2.str()};
+    case '5':
+      return {0, r.Sensei.str()};
+    case '6':
+      return {EraStartYear(EraYears(r.Era.str())), {}};
+    case '7':
+      return {0, r.Province.str()};
+    case '8':
+      return {0, r.School.str()};
+    case 'B':
+      return {0, r.Misc1.str()};
+    case 'C':
+      return {0, r.Misc2.str()};
+    case 'D':
+      return {0, r.Misc3.str()};
+    default:
+      return {};
   }
 }
 
@@ -127,8 +140,8 @@ bool SortListFile(const std::string& path, SortKeys keys) {
   for (int32_t i = 0; i < n; ++i) {
     auto entry = list.Read(i);
     if (!entry) return false;
-    keyed.push_back({ValueOf(*entry, keys.first),
-                     hasSecond ? ValueOf(*entry, keys.second) : SortValue{}});
+    keyed.push_back(
+        {ValueOf(*entry, keys.first), hasSecond ? ValueOf(*entry, keys.second) : SortValue{}});
     entries.push_back(*entry);
   }
   std::vector<int32_t> origin(static_cast<std::size_t>(n));
@@ -191,16 +204,14 @@ void SortListClick(MainForm& main) {
     sorted = SortListFile(path, keys);
   }
   if (!sorted) {
-    main.shell().message(MessageKind::Error, kApplicationTitle, "Sort Error !",
-                         MessageButtons::Ok);
+    main.shell().message(MessageKind::Error, kApplicationTitle, "Sort Error !", MessageButtons::Ok);
   }
   ListSummaryResult after;
   {
     BusyCursor busy(main.shell());
     after = MainListSummary(main);
   }
-  main.shell().message(MessageKind::Information, kApplicationTitle, after.text,
-                       MessageButtons::Ok);
+  main.shell().message(MessageKind::Information, kApplicationTitle, after.text, MessageButtons::Ok);
   main.ListPosition = 0;
   if (!search.list.Open(path)) return;
   if (main.ViewMode == 3) {

@@ -57,6 +57,9 @@ class TestHost : public ScenarioHost {
       surface_.TextOut(10, 20, "MASAMUNE \xe9");
       surface_.RecordKanji(1234, 40, 60, 50);
       surface_.SetPixel(5, 5, kRed);
+      box_.Clear();
+      box_.TextOut(1, 5, "MASA");
+      box_.RecordKanji(2049, 1, 30, 100);
       main_.setEnabled("DeleteButton", true);
       main_.setCaption("Zanbex - KATANA");
     });
@@ -107,6 +110,7 @@ class TestHost : public ScenarioHost {
   Form& mainForm() override { return main_; }
   Form* form(std::string_view name) override { return name == "TTestDialog" ? &dialog_ : nullptr; }
   const Surface* surface() override { return &surface_; }
+  const Surface* kanjiBox() override { return &box_; }
   const RgbImage* picture() override { return &surface_.image(); }
   bool closeRequested() override { return closing_; }
   void shutDown() override {
@@ -122,6 +126,7 @@ class TestHost : public ScenarioHost {
   Form main_;
   Form dialog_;
   Surface surface_{200, 200};
+  Surface box_{157, 313};
   bool closing_ = false;
 };
 
@@ -133,6 +138,7 @@ class KeptHost : public ScenarioHost {
   Form& mainForm() override { return h_.mainForm(); }
   Form* form(std::string_view name) override { return h_.form(name); }
   const Surface* surface() override { return h_.surface(); }
+  const Surface* kanjiBox() override { return h_.kanjiBox(); }
   const RgbImage* picture() override { return h_.picture(); }
   bool closeRequested() override { return h_.closeRequested(); }
   void shutDown() override { h_.shutDown(); }
@@ -395,6 +401,27 @@ TEST_F(ScenarioTest, ShowMenusFormAndSurface) {
                    "  OKButton button enabled visible unchecked \"OK\"\n"),
             std::string::npos) << t;
   EXPECT_GT(FileSize(JoinPath(dir, "s.png")), 0);
+}
+
+TEST_F(ScenarioTest, TheKanjiBoxIsCheckedAndShownApartFromTheSurface) {
+  int code = -1;
+  std::string t = run(R"(expect kanjibox no-surface-text
+click FindNextButton
+expect kanjibox surface-text 1 5 MASA
+expect kanjibox kanji 1 30 2049
+expect kanjibox pixel 0 0 white
+expect kanjibox surface-text 10 20 "MASAMUNE é"
+expect surface-text 1 5 MASA
+show surface kanjibox
+)", code);
+  EXPECT_EQ(code, 1) << t;
+  EXPECT_NE(t.find("FAIL line 6"), std::string::npos) << t;
+  EXPECT_NE(t.find("FAIL line 7"), std::string::npos) << t;
+  EXPECT_NE(t.find("> show surface kanjibox\ntext 1 5 \"MASA\"\nkanji 1 30 2049 100\n"),
+            std::string::npos) << t;
+  EXPECT_NE(t.find("4 passed, 2 failed"), std::string::npos) << t;
+  run("expect kanjibox caption Zanbex\n", code);
+  EXPECT_EQ(code, 2);
 }
 
 TEST(SplitScriptLine, WordsQuotesAndComments) {

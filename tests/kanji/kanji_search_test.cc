@@ -2,6 +2,8 @@
 // main form.
 #include "kanji/kanji_search.h"
 
+#include <algorithm>
+
 #include "kanji_fixture.h"
 
 namespace zanbex {
@@ -128,12 +130,27 @@ TEST_F(KanjiSearchTest, CancelKeepsTheListAndClearsTheView) {
   EXPECT_TRUE(Drawn().empty());
 }
 
-TEST_F(KanjiSearchTest, AMissingListIsReported) {
+TEST_F(KanjiSearchTest, AListThatCannotBeCreatedIsReported) {
   std::filesystem::create_directory(dir_ / "LIST.KAN");
   Search("FindKANJI", {{"Edit1", "KAN"}});
   ASSERT_FALSE(shell_.messages.empty());
   EXPECT_EQ(shell_.messages.back().title, "Error");
   EXPECT_FALSE(form().enabled("FindNextButton"));
+}
+
+TEST_F(KanjiSearchTest, ADamagedListShowsWhatItHolds) {
+  // 70000 (too wide for a KANJI number), 2, then half an entry.
+  const char bytes[] = {'\x70', '\x11', '\x01', 0, 2, 0, 0, 0, 9, 9};
+  std::ofstream(dir_ / "LIST.KAN", std::ios::binary).write(bytes, sizeof bytes);
+  main_->ViewMode = 0;
+  ViewKanjiList(*main_);
+  EXPECT_TRUE(
+      std::none_of(main_->surface().drawn().begin(), main_->surface().drawn().end(),
+                   [](const DrawnItem& item) { return item.kind == DrawnItem::Kind::Kanji; }));
+  form().click("FindNextButton");
+  EXPECT_EQ(Drawn()[0], "kanji 10 10 2 100");
+  EXPECT_FALSE(form().enabled("FindNextButton"));
+  EXPECT_TRUE(shell_.messages.empty());
 }
 
 TEST_F(KanjiSearchTest, SwordSpecificListsTheKanjiThenTheirWordLines) {

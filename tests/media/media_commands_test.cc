@@ -1,7 +1,8 @@
 // The text editor and the commands that open it, the oshigata and map views, and the change of
 // the oshigata directory, through the main form with a scripted shell.
-#include <gtest/gtest.h>
+#include "media/media_commands.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,7 +14,6 @@
 #include "app/main_form.h"
 #include "forms/form.h"
 #include "forms/text_edit_form.h"
-#include "media/media_commands.h"
 #include "platform/fake_shell.h"
 #include "platform/image_kit.h"
 
@@ -252,8 +252,11 @@ TEST_F(MediaCommandsTest, EditingAMissingImageListCreatesItAndSetsItsFlag) {
 
 TEST(ProvinceKey, KeepsTheLeadingLetters) {
   const std::pair<const char*, const char*> cases[] = {
-      {"BIZEN(OSAFUNE)", "BIZEN"}, {"  yamashiro ", "YAMASHIRO"}, {"MINO SEKI", "MINO"},
-      {"(KYOTO)", ""},             {"ABCDEFGHIJKLMNOPQRS", "ABCDEFGHIJKLMNO"},
+      {"BIZEN(OSAFUNE)", "BIZEN"},
+      {"  yamashiro ", "YAMASHIRO"},
+      {"MINO SEKI", "MINO"},
+      {"(KYOTO)", ""},
+      {"ABCDEFGHIJKLMNOPQRS", "ABCDEFGHIJKLMNO"},
   };
   for (const auto& [province, key] : cases) EXPECT_EQ(ProvinceKey(province), key) << province;
 }

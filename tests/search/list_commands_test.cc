@@ -328,8 +328,8 @@ TEST_F(TextSearchTest, FindsTheFirstMatchingLineOfEachFileIgnoringCase) {
 TEST_F(TextSearchTest, AnEmptyPhraseOrCancelFindsNothing) {
   Write("A1.TXT", "anything\n\n");
   Search("   ");
-  EXPECT_EQ(Texts(), (std::vector<std::pair<int, std::string>>{
-                         {10, "Files containing the string:"}}));
+  EXPECT_EQ(Texts(),
+            (std::vector<std::pair<int, std::string>>{{10, "Files containing the string:"}}));
   shell_.onModal("TNENGODialog", [](Form& f) { f.click("NENGOCanButton"); });
   Click("TextSearch");
   EXPECT_TRUE(Texts().empty());

@@ -23,10 +23,17 @@ TEST(NormaliseReference, RightAlignsTheTrailingNumberAndOneLetter) {
     const char* in;
     const char* out;
   } cases[] = {
-      {"K2", "K      2"},  {"K10", "K     10"}, {"K12A", "K    12A"}, {"K1A", "K     1A"},
-      {"MAS1", "MAS    1"}, {"ABCDEFGH", "ABCDEFGH"}, {"", "        "}, {"KAN", "KAN     "},
+      {"K2", "K      2"},
+      {"K10", "K     10"},
+      {"K12A", "K    12A"},
+      {"K1A", "K     1A"},
+      {"MAS1", "MAS    1"},
+      {"ABCDEFGH", "ABCDEFGH"},
+      {"", "        "},
+      {"KAN", "KAN     "},
       // Only a number at the end moves; two letters after it stay.
-      {"K1AB", "K1AB    "}, {"12", "      12"},
+      {"K1AB", "K1AB    "},
+      {"12", "      12"},
   };
   for (const auto& c : cases) EXPECT_EQ(NormaliseReference(c.in), c.out) << c.in;
 }
@@ -36,8 +43,12 @@ TEST(EraStartYear, ReadsTheFirstYearOfTheFirstRange) {
     const char* in;
     int16_t year;
   } cases[] = {
-      {" (1428-1429)", 1428}, {" (1428-1429) (1430-1432)", 1428}, {" (781-782)", 781},
-      {" (781)", 0},          {"", 0},                            {" ", 0},
+      {" (1428-1429)", 1428},
+      {" (1428-1429) (1430-1432)", 1428},
+      {" (781-782)", 781},
+      {" (781)", 0},
+      {"", 0},
+      {" ", 0},
       {" (1106-)", 1106},
   };
   for (const auto& c : cases) EXPECT_EQ(EraStartYear(c.in), c.year) << '"' << c.in << '"';
@@ -62,14 +73,14 @@ TEST(EntryLess, FirstKeyThenSecondKeyOnlyWhenTheFirstIsEqual) {
   const SmithRecord c = Smith("C1", "KANE", "ZZZ");
   EXPECT_TRUE(EntryLess(b, a, {'1', '2'}));
   EXPECT_FALSE(EntryLess(a, b, {'1', '2'}));
-  EXPECT_TRUE(EntryLess(c, a, {'1', '2'}));   // decided by the first key alone
+  EXPECT_TRUE(EntryLess(c, a, {'1', '2'}));  // decided by the first key alone
   EXPECT_FALSE(EntryLess(a, c, {'2', '1'}) && EntryLess(c, a, {'2', '1'}));
   EXPECT_FALSE(EntryLess(b, a, {'1', 'X'}));  // no second key: equal entries
   EXPECT_FALSE(EntryLess(a, a, {'1', '2'}));
   // Text order is byte order with a prefix first; KANJI numbers are texts too.
   EXPECT_TRUE(EntryLess(Smith("X", "MAS"), Smith("Y", "MASA"), {'1', '2'}));
-  EXPECT_TRUE(EntryLess(Smith("X", "", "", "", "", "12"), Smith("Y", "", "", "", "", "9"),
-                        {'3', '2'}));
+  EXPECT_TRUE(
+      EntryLess(Smith("X", "", "", "", "", "12"), Smith("Y", "", "", "", "", "9"), {'3', '2'}));
   EXPECT_TRUE(EntryLess(Smith("X", "\x7f"), Smith("Y", "\xe9"), {'1', '2'}));
   // References: by number, a letter after it deciding only between equal numbers.
   for (auto [lo, hi] : {std::pair{"K9B", "K12"}, std::pair{"K12", "K12A"},
@@ -122,8 +133,7 @@ TEST_F(SortListFileTest, ErasByStartingYearThenTheSecondKey) {
   ASSERT_EQ(EraYears("KAGEN"), " (1303-1305)");
   ASSERT_EQ(EraStartYear(EraYears("NOSUCH")), 0);
   Write({Smith("A", "SADA", "", "KAGEN"), Smith("B", "ZZ", "", "NOSUCH"),
-         Smith("C", "MASA", "", "KAGEN"), Smith("D", "AA", "", ""),
-         Smith("E", "AA", "", "KOKA")});
+         Smith("C", "MASA", "", "KAGEN"), Smith("D", "AA", "", ""), Smith("E", "AA", "", "KOKA")});
   const int16_t koka = EraStartYear(EraYears("KOKA"));
   ASSERT_GT(koka, 1305);
   ASSERT_TRUE(SortListFile(path_, {'6', '1'}));
@@ -140,6 +150,13 @@ TEST_F(SortListFileTest, ProvinceThenNameAndKanjiNumbersAsText) {
          Smith("C", "", "", "", "", "100")});
   ASSERT_TRUE(SortListFile(path_, {'3', '2'}));
   EXPECT_EQ(Order(), (std::vector<std::string>{"C#3", "B#2", "A#1"}));
+}
+
+TEST_F(SortListFileTest, EqualEntriesEndWhereTheGapPassesPutThem) {
+  // Gap 2 moves Z in front of A2, which then stays behind A3: not the input order of the As.
+  Write({Smith("A1", "A"), Smith("A2", "A"), Smith("A3", "A"), Smith("Z0", "0")});
+  ASSERT_TRUE(SortListFile(path_, {'1', '2'}));
+  EXPECT_EQ(Order(), (std::vector<std::string>{"Z0#4", "A1#1", "A3#3", "A2#2"}));
 }
 
 TEST_F(SortListFileTest, ShortListsAndATrailingPartialEntryAreKept) {
