@@ -345,6 +345,21 @@ TEST_F(MediaCommandsTest, OshigataFromTheListFileOrItsMessage) {
   }
 }
 
+TEST_F(MediaCommandsTest, AnImageListThatVanishedIsAnError) {
+  std::ofstream(dir_ / "OSHILIST.DAT") << "KUN12 X\n";
+  std::ofstream(dir_ / "MAPLIST.DAT") << "KUN12 X\n";
+  Start();
+  ASSERT_TRUE(main_->OshiListExists && main_->MapListExists);
+  fs::remove(dir_ / "OSHILIST.DAT");
+  fs::remove(dir_ / "MAPLIST.DAT");
+  ListFiles({"KUN12.TXT"});
+  form().click("OshigataButton");
+  form().click("MapButton");
+  ASSERT_EQ(shell_.messages.size(), 2u);
+  EXPECT_EQ(shell_.messages[0].kind, MessageKind::Error);
+  EXPECT_EQ(shell_.messages[1].kind, MessageKind::Error);
+}
+
 TEST_F(MediaCommandsTest, WithoutPicturesOrListTheOshigataCommandDoesNothing) {
   Start();
   ListFiles({"KUN12.TXT"});
