@@ -11,9 +11,15 @@ const FormDesc kTextEditForm{
     {442, 292},
     {"System", 13},
     {
-        {ControlKind::Button, "EditorCloseButton", "Save && Close", {0, 0, 97, 19},
+        {ControlKind::Button,
+         "EditorCloseButton",
+         "Save && Close",
+         {0, 0, 97, 19},
          {.hint = "save changes"}},
-        {ControlKind::Button, "EditorQuitButton", "Quit", {96, 0, 89, 19},
+        {ControlKind::Button,
+         "EditorQuitButton",
+         "Quit",
+         {96, 0, 89, 19},
          {.hint = "discard changes"}},
         {ControlKind::Button, "EditorPrintButton", "Print", {186, 0, 89, 19}},
         {ControlKind::Memo, "EditMemo", "", {0, 18, 433, 247}, {.scrollBars = true}},
@@ -74,10 +80,9 @@ void TTextEditForm::EditorCloseButtonClick() {
 }
 
 void TTextEditForm::EditorQuitButtonClick() {
-  if (modified("EditMemo") &&
-      shell().message(MessageKind::Confirmation, "Confirm",
-                      "File changed - are you sure you want to quit?",
-                      MessageButtons::YesNoCancel) != ModalResult::Yes) {
+  if (modified("EditMemo") && shell().message(MessageKind::Confirmation, "Confirm",
+                                              "File changed - are you sure you want to quit?",
+                                              MessageButtons::YesNoCancel) != ModalResult::Yes) {
     return;
   }
   setModalResult(ModalResult::Cancel);

@@ -36,8 +36,8 @@ void ShowSaveOptions(Form& dialog, bool on) {
 PictureSaveOptions OptionsOf(const Form& dialog) {
   PictureSaveOptions options;
   static constexpr std::pair<std::string_view, WriteResolution> kResolutions[] = {
-      {"SaveRes4System", WriteResolution::ColorVga}, {"SaveRes4", WriteResolution::Color16},
-      {"SaveRes8", WriteResolution::Color256},       {"SaveRes24", WriteResolution::ColorTrue},
+      {"SaveRes4System", WriteResolution::ColorVga},  {"SaveRes4", WriteResolution::Color16},
+      {"SaveRes8", WriteResolution::Color256},        {"SaveRes24", WriteResolution::ColorTrue},
       {"SaveResJpegGray", WriteResolution::JpegGray}, {"SaveResAuto", WriteResolution::AutoMatic},
   };
   for (const auto& [button, resolution] : kResolutions) {
@@ -73,8 +73,8 @@ RgbPicture ToPicture(const RgbImage& image) {
 
 PrintedSize PrintScreenSize(int w, int h, int pageWidth, int pageHeight) {
   if (w <= 0 || h <= 0 || pageWidth <= 0 || pageHeight <= 0) return {};
-  const double scale = std::max(static_cast<double>(w) / pageWidth,
-                                static_cast<double>(h) / pageHeight);
+  const double scale =
+      std::max(static_cast<double>(w) / pageWidth, static_cast<double>(h) / pageHeight);
   return {static_cast<int>(std::lround(w * 0.95 / scale)),
           static_cast<int>(std::lround(h * 0.95 / scale))};
 }
@@ -87,7 +87,8 @@ void OpenImage1Click(MainForm& main) {
   std::string error;
   auto picture = LoadPicture(*file, &error);
   if (!picture) {
-    main.shell().message(MessageKind::Error, "Error", "Cannot load picture " + *file + ": " + error);
+    main.shell().message(MessageKind::Error, "Error",
+                         "Cannot load picture " + *file + ": " + error);
     return;
   }
   main.imageWindow().ShowPicture(std::move(*picture), *file);
@@ -134,7 +135,8 @@ void PrintScreenClick(MainForm& main) {
     const PrintedSize size = PrintScreenSize(w, h, job->pageWidth(), job->pageHeight());
     job->drawPicture(ToPicture(picture), 0, 0, size.width, size.height);
   }
-  if (!job->end()) main.shell().message(MessageKind::Error, "Error", "The screen could not be printed.");
+  if (!job->end())
+    main.shell().message(MessageKind::Error, "Error", "The screen could not be printed.");
 }
 
 void SstretchRatioOnOff(MainForm& main) {

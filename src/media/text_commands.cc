@@ -45,7 +45,8 @@ void TextFileButtonClick(MainForm& main) {
   std::string file = SmithTextFile(main);
   if (!form.items("oshi_files").empty()) {
     const std::string selected = form.selectedItem("oshi_files");
-    if (UpperCase(selected).find(".TXT") != std::string::npos) file = main.OshigataDirectory + selected;
+    if (UpperCase(selected).find(".TXT") != std::string::npos)
+      file = main.OshigataDirectory + selected;
   }
   TTextEditForm& editor = Editor(main);
   if (!editor.Load(file)) {

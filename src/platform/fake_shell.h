@@ -89,8 +89,8 @@ class FakeShell : public Shell {
     } else {
       ++unanswered;
     }
-    messages.push_back({kind, std::string(title), std::string(text),
-                        EffectiveButtons(kind, buttons), answer});
+    messages.push_back(
+        {kind, std::string(title), std::string(text), EffectiveButtons(kind, buttons), answer});
     return answer;
   }
 

@@ -111,7 +111,8 @@ RgbImage SmoothPicture(const RgbImage& image, int factor) {
           }
         }
         const long v = (at(x, y, c) * member + around * neighbour + 32768) >> 16;
-        dst[(static_cast<std::size_t>(y) * w + x) * 3 + c] = static_cast<uint8_t>(std::clamp(v, 0L, 255L));
+        dst[(static_cast<std::size_t>(y) * w + x) * 3 + c] =
+            static_cast<uint8_t>(std::clamp(v, 0L, 255L));
       }
     }
   }
@@ -123,10 +124,22 @@ namespace {
 // The sixteen colours of the VGA system palette.
 Magick::Image VgaPalette() {
   static constexpr std::array<std::array<uint8_t, 3>, 16> kColours{{
-      {0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
-      {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
-      {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
-      {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255},
+      {0, 0, 0},
+      {128, 0, 0},
+      {0, 128, 0},
+      {128, 128, 0},
+      {0, 0, 128},
+      {128, 0, 128},
+      {0, 128, 128},
+      {192, 192, 192},
+      {128, 128, 128},
+      {255, 0, 0},
+      {0, 255, 0},
+      {255, 255, 0},
+      {0, 0, 255},
+      {255, 0, 255},
+      {0, 255, 255},
+      {255, 255, 255},
   }};
   std::vector<uint8_t> bytes;
   for (const auto& c : kColours) bytes.insert(bytes.end(), c.begin(), c.end());
@@ -182,8 +195,12 @@ bool SavePicture(const RgbImage& image, const std::string& path, const PictureSa
                           source.bytes().data());
     ApplyResolution(picture, options.resolution);
     static constexpr std::array<std::pair<std::string_view, const char*>, 6> kFormats{{
-        {".PNG", "PNG"}, {".PCX", "PCX"}, {".GIF", "GIF"},
-        {".JPG", "JPEG"}, {".BMP", "BMP3"}, {".TIF", "TIFF"},
+        {".PNG", "PNG"},
+        {".PCX", "PCX"},
+        {".GIF", "GIF"},
+        {".JPG", "JPEG"},
+        {".BMP", "BMP3"},
+        {".TIF", "TIFF"},
     }};
     std::string format;
     for (const auto& [ext, name] : kFormats) {
@@ -192,10 +209,18 @@ bool SavePicture(const RgbImage& image, const std::string& path, const PictureSa
     if (jpeg) picture.quality(static_cast<std::size_t>(std::clamp(options.jpegQuality, 1, 100)));
     if (extension == ".TIF") {
       switch (options.tiffCompression) {
-        case TiffCompression::None: picture.compressType(Magick::NoCompression); break;
-        case TiffCompression::CCITT: picture.compressType(Magick::Group4Compression); break;
-        case TiffCompression::LZW: picture.compressType(Magick::LZWCompression); break;
-        case TiffCompression::PackBits: picture.compressType(Magick::RLECompression); break;
+        case TiffCompression::None:
+          picture.compressType(Magick::NoCompression);
+          break;
+        case TiffCompression::CCITT:
+          picture.compressType(Magick::Group4Compression);
+          break;
+        case TiffCompression::LZW:
+          picture.compressType(Magick::LZWCompression);
+          break;
+        case TiffCompression::PackBits:
+          picture.compressType(Magick::RLECompression);
+          break;
       }
     }
     // The format named in front, whatever the case of the extension.

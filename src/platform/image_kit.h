@@ -36,8 +36,8 @@ enum class TiffCompression { None = 0, CCITT = 1, LZW = 2, PackBits = 3 };
 
 struct PictureSaveOptions {
   WriteResolution resolution = WriteResolution::AutoMatic;
-  int jpegQuality = 25;    // 0..100 (0 is written as 1)
-  int jpegSmoothing = 0;   // 0..100: the JPEG encoder's input smoothing
+  int jpegQuality = 25;   // 0..100 (0 is written as 1)
+  int jpegSmoothing = 0;  // 0..100: the JPEG encoder's input smoothing
   TiffCompression tiffCompression = TiffCompression::None;
 };
 

@@ -11,6 +11,7 @@
 #include "app/main_form.h"
 #include "cli/window.h"
 #include "forms/form.h"
+#include "qt/form_widgets.h"
 #include "qt/main_window.h"
 #include "qt/program_icon.h"
 #include "qt/qt_shell.h"
@@ -48,9 +49,13 @@ QAction* FindAction(QtMainWindow& window, const QString& name) {
 // (or runs each command, e.g. one showing a dialog) in turn, saves a picture of the whole
 // screen, closes the menu or dialog, and closes the window after the last one. For the
 // documentation's screenshots; nothing else reads it.
+// A command may fill the dialog it shows and press one of its buttons first:
+// "Find(Edit1:MAS1,FindOKButton)=smith.png" types MAS1 into Edit1 and clicks FindOKButton, so
+// the picture shows what the command drew. "database=BKATANA" makes that database current.
 class Snapshots : public QObject {
  public:
-  Snapshots(QtMainWindow& window, const QString& spec) : QObject(&window), window_(window) {
+  Snapshots(QtMainWindow& window, MainForm& main, const QString& spec)
+      : QObject(&window), window_(window), main_(main) {
     for (const QString& part : spec.split(';', Qt::SkipEmptyParts)) {
       const qsizetype eq = part.indexOf('=');
       if (eq > 0) shots_.push_back({part.left(eq), part.mid(eq + 1)});
@@ -63,14 +68,40 @@ class Snapshots : public QObject {
     QString target, file;
   };
 
+  // The dialog the command showed: each "CONTROL:TEXT" typed, each "CONTROL" clicked.
+  static void FillDialog(const QString& steps) {
+    auto* dialog = dynamic_cast<FormDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    Form& form = dialog->widgets().form();
+    for (const QString& step : steps.split(',', Qt::SkipEmptyParts)) {
+      const qsizetype colon = step.indexOf(':');
+      if (colon > 0) {
+        form.type(FromQt(step.left(colon)), FromQt(step.mid(colon + 1)));
+      } else {
+        form.click(FromQt(step));
+      }
+    }
+  }
+
   void take(size_t index) {
     if (index >= shots_.size()) {
       window_.close();
       return;
     }
     const Shot& shot = shots_[index];
-    QMenu* menu = FindBarMenu(window_, shot.target);
-    QAction* action = menu ? nullptr : FindAction(window_, shot.target);
+    if (shot.target == "database") {
+      main_.ChooseDatabase(FromQt(shot.file));
+      take(index + 1);
+      return;
+    }
+    QString target = shot.target;
+    QString steps;
+    if (const qsizetype open = target.indexOf('('); open > 0 && target.endsWith(')')) {
+      steps = target.mid(open + 1, target.size() - open - 2);
+      target = target.left(open);
+    }
+    QMenu* menu = FindBarMenu(window_, target);
+    QAction* action = menu ? nullptr : FindAction(window_, target);
     if (!menu && !action) {
       std::fprintf(stderr, "zanbex: no menu or command %s\n", qPrintable(shot.target));
       take(index + 1);
@@ -81,8 +112,9 @@ class Snapshots : public QObject {
     } else {
       // A command may run a modal dialog: trigger it from the event loop, grab from inside.
       QTimer::singleShot(0, action, [action] { action->trigger(); });
+      if (!steps.isEmpty()) QTimer::singleShot(400, this, [steps] { FillDialog(steps); });
     }
-    QTimer::singleShot(700, this, [this, menu, index] {
+    QTimer::singleShot(steps.isEmpty() ? 700 : 1500, this, [this, menu, index] {
       const QString& file = shots_[index].file;
       if (!window_.screen()->grabWindow(0).save(file)) {
         std::fprintf(stderr, "zanbex: cannot write %s\n", qPrintable(file));
@@ -94,6 +126,7 @@ class Snapshots : public QObject {
   }
 
   QtMainWindow& window_;
+  MainForm& main_;
   std::vector<Shot> shots_;
 };
 
@@ -130,7 +163,7 @@ int RunQtWindow(int argc, char** argv, const std::string& programDir) {
     window.show();
     CentreOnScreen(&window);
     const QString snapshots = qEnvironmentVariable("ZANBEX_SNAPSHOT");
-    if (!snapshots.isEmpty()) new Snapshots(window, snapshots);  // owned by the window
+    if (!snapshots.isEmpty()) new Snapshots(window, main, snapshots);  // owned by the window
     code = app.exec();
     main.ShutDown();
   }

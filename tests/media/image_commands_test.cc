@@ -29,8 +29,9 @@ RgbImage Ramp(int width, int height) {
   RgbImage image(width, height);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      image.setPixel(x, y, Rgb{static_cast<uint8_t>(x * 255 / width),
-                               static_cast<uint8_t>(y * 255 / height), 90});
+      image.setPixel(
+          x, y,
+          Rgb{static_cast<uint8_t>(x * 255 / width), static_cast<uint8_t>(y * 255 / height), 90});
     }
   }
   return image;
@@ -46,10 +47,9 @@ std::string Head(const fs::path& path, std::size_t n) {
 
 TEST(PictureExtension, TakesTheLastFullStopOfTheFileNameInUpperCase) {
   const std::pair<const char*, const char*> cases[] = {
-      {"picture.tif", ".TIF"}, {"A.B.Jpg", ".JPG"},  {"PICTURE", ""},
-      {"pic.jpeg", ""},        {"dir.png/pic", ""},  {"c:\\x.bmp\\pic", ""},
-      {"x.gif", ".GIF"},       {"x.PCX", ".PCX"},   {"x.png", ".PNG"},
-      {"x.bmp", ".BMP"},       {"x.", ""},
+      {"picture.tif", ".TIF"}, {"A.B.Jpg", ".JPG"},    {"PICTURE", ""},   {"pic.jpeg", ""},
+      {"dir.png/pic", ""},     {"c:\\x.bmp\\pic", ""}, {"x.gif", ".GIF"}, {"x.PCX", ".PCX"},
+      {"x.png", ".PNG"},       {"x.bmp", ".BMP"},      {"x.", ""},
   };
   for (const auto& [name, extension] : cases) EXPECT_EQ(PictureExtension(name), extension) << name;
 }
@@ -78,8 +78,8 @@ class SavePictureTest : public ::testing::Test {
 TEST_F(SavePictureTest, FormatFollowsTheExtensionWhateverItsCase) {
   const RgbImage image = Ramp(40, 30);
   const std::pair<const char*, std::string> cases[] = {
-      {"a.tif", "II*"}, {"b.JPG", "\xFF\xD8\xFF"}, {"c.gif", "GIF8"},
-      {"d.Png", "\x89PNG"}, {"e.bmp", "BM"}, {"f.pcx", "\x0A"},
+      {"a.tif", "II*"},     {"b.JPG", "\xFF\xD8\xFF"}, {"c.gif", "GIF8"},
+      {"d.Png", "\x89PNG"}, {"e.bmp", "BM"},           {"f.pcx", "\x0A"},
   };
   for (const auto& [name, magic] : cases) {
     ASSERT_TRUE(SavePicture(image, (dir_ / name).string(), PictureSaveOptions{})) << name;
