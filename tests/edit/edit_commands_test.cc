@@ -214,6 +214,31 @@ TEST_F(EditCommandTest, AddInABladeDatabaseStartsFromTheBladeDefaults) {
   ExpectSound();
 }
 
+TEST_F(EditCommandTest, EditInABladeDatabaseWritesTheBladePagesBack) {
+  ASSERT_TRUE(main_->ChooseDatabase("BKATANA"));
+  SmithRecord r;
+  r.Reference = std::string_view("BL1");
+  r.Misc1 = std::string_view(" 715 18AAA");
+  r.Misc2 = std::string_view("!!   ABCDE");
+  r.Misc3 = std::string_view("!!!!BCAB2 ");
+  int32_t n = 0;
+  ASSERT_TRUE(AddSmith(main_->database(), r, n));
+  FindAll();
+  std::string nagasa;
+  Edit([&](Form& d) {
+    nagasa = d.text("Nagasa_ed");
+    d.type("Nagasa_ed", "70.04");
+    d.click("tanto_but");
+    d.click("gunome_chk");
+    d.click("EditOKButton");
+  });
+  EXPECT_EQ(nagasa, " 71.5");
+  EXPECT_EQ(Stored(n).Misc1.str(), " 700 18AAA");
+  EXPECT_EQ(Stored(n).Misc2.str(), "!#   ABCDE");
+  EXPECT_EQ(Stored(n).Misc3.str(), "!!!!BCAC2 ");
+  ExpectSound();
+}
+
 TEST_F(EditCommandTest, AddKeepsTheLastSmithsValuesAndCancelLeavesTheWindowEmpty) {
   Add("A1");
   FindAll();
