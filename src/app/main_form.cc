@@ -15,6 +15,7 @@
 #include "kanji/dictionary.h"
 #include "platform/paths.h"
 #include "platform/shell.h"
+#include "platform/text.h"
 #include "smithdb/maintenance.h"
 #include "smithdb/smith_database.h"
 #include "store/store.h"
@@ -263,8 +264,9 @@ std::string MainForm::caption() const { return form_->caption(); }
 void MainForm::SetCaption(std::string_view text) { form_->setCaption(text); }
 
 std::string MainForm::DatabaseCaption() const {
+  // The name comes from a file name (UTF-8 bytes); the caption is Windows-1252 text.
   return (database_->BladeDatabase() ? "Zanbex - Blade DB - " : "Zanbex - ") +
-         database_->DatabaseName();
+         Utf8ToCp1252(database_->DatabaseName());
 }
 
 bool MainForm::ChooseDatabase(std::string_view name) {

@@ -8,6 +8,7 @@
 #include "media/media_commands.h"
 #include "platform/image_kit.h"
 #include "platform/shell.h"
+#include "platform/text.h"
 
 namespace zanbex {
 
@@ -92,7 +93,7 @@ void OpenImage1Click(MainForm& main) {
     return;
   }
   main.imageWindow().ShowPicture(std::move(*picture), *file);
-  main.SetCaption(*file);
+  main.SetCaption(Utf8ToCp1252(*file));  // a UTF-8 path shown as Windows-1252 text
   main.form().setChecked("CheckBox1", false);
   main.form().setVisible("CheckBox1", true);
   main.imageWindow().SetAutoSize(true);
