@@ -1,5 +1,6 @@
-// libFuzzer target: the settings file reader, line by line as ReadSettings reads it. Whatever
-// the bytes, window sizes stay in their ranges and written lines stay short.
+// libFuzzer target: the settings file reader, line by line as ReadSettings reads it (up to
+// 4096 characters a line). Whatever the bytes, window sizes stay in their ranges, the access
+// word stays short, and every written line reads back as one line.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
-    ApplySettingsLine(text.substr(start, std::min<std::size_t>(end - start, 80)), settings);
+    ApplySettingsLine(text.substr(start, std::min<std::size_t>(end - start, 4096)), settings);
     start = end + 1;
   }
   if (settings.windowHeight != 0 &&
@@ -24,12 +25,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (settings.windowWidth != 0 &&
       (settings.windowWidth < Settings::kMinWidth || settings.windowWidth > Settings::kMaxWidth))
     __builtin_trap();
-  if (settings.oshigataDirectory.size() > 70 || settings.accessWord.size() > 70) __builtin_trap();
+  if (settings.oshigataDirectory.size() > 4096 || settings.accessWord.size() > 70) __builtin_trap();
+  if (settings.oshigataDirectory.find('\n') != std::string::npos) __builtin_trap();
+  // The directory read back from what is written is the same.
   const std::string written = FormatSettings(settings);
-  std::size_t line = 0;
-  for (char c : written) {
-    line = c == '\n' ? 0 : line + 1;
-    if (line > 80) __builtin_trap();
+  Settings again;
+  start = 0;
+  while (start < written.size()) {
+    const std::size_t end = written.find('\n', start);
+    if (end == std::string::npos) __builtin_trap();  // every written line ends
+    ApplySettingsLine(std::string_view(written).substr(start, end - start), again);
+    start = end + 1;
   }
+  if (again.oshigataDirectory != settings.oshigataDirectory) __builtin_trap();
   return 0;
 }

@@ -8,6 +8,10 @@
 
 namespace zanbex {
 
+namespace {
+constexpr std::size_t kMaxSettingsLine = 4096;
+}  // namespace
+
 void ApplySettingsLine(std::string_view raw, Settings& settings) {
   std::string line(raw.substr(0, std::min<std::size_t>(raw.size(), 80)));
   TrimText(line);
@@ -27,7 +31,15 @@ void ApplySettingsLine(std::string_view raw, Settings& settings) {
   } else if (key == "WINWI") {
     settings.windowWidth = std::clamp(number, Settings::kMinWidth, Settings::kMaxWidth);
   } else if (key == "OSHID") {
-    if (!value.empty()) settings.oshigataDirectory = value;
+    // The directory as it was written: all that follows the key word, with its case, its
+    // blanks and its full length (paths here may hold all three; the cut, upper-cased value
+    // after the last blank would name another directory).
+    const std::string whole = Trimmed(raw);
+    std::string directory;
+    if (std::size_t blank = whole.find(' '); blank != std::string::npos) {
+      directory = Trimmed(std::string_view(whole).substr(blank));
+    }
+    if (!directory.empty()) settings.oshigataDirectory = directory;
   } else if (key == "LNENG") {
     settings.includeNengo = true;
   } else if (key == "LSENS") {
@@ -45,7 +57,9 @@ bool ReadSettings(const std::string& path, Settings& settings) {
   TextFile file;
   if (!file.Open(path)) return false;
   std::string line;
-  while (file.ReadLine(line, 80)) ApplySettingsLine(line, settings);
+  // Lines are read whole up to a path's length; ApplySettingsLine looks at the first 80
+  // characters of all but the oshigata directory line.
+  while (file.ReadLine(line, kMaxSettingsLine)) ApplySettingsLine(line, settings);
   return true;
 }
 

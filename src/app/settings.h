@@ -29,9 +29,11 @@ struct Settings {
   std::string accessWord{kDefaultAccessWord};
 };
 
-// Applies one line of the file as read (at most 80 characters are read of a line): trimmed,
-// cut to 70, padded to 5, upper-cased; Value is the trimmed text after its last blank; the
-// first 5 characters are the key (WINHE, WINWI, OSHID, LNENG, LSENS, LMISC, LREMA, ACCES).
+// Applies one line of the file: its first 80 characters, trimmed, cut to 70, padded to 5,
+// upper-cased; Value is the trimmed text after its last blank; the first 5 characters are the
+// key (WINHE, WINWI, OSHID, LNENG, LSENS, LMISC, LREMA, ACCES). The oshigata directory is the
+// exception: it is the whole line's text after the key word, trimmed, as written (case, blanks
+// and length kept), so that a directory read back is the one written.
 void ApplySettingsLine(std::string_view line, Settings& settings);
 
 // Reads the file line by line into `settings`; false (settings untouched) when it cannot be

@@ -13,78 +13,83 @@ namespace zanbex {
 
 namespace {
 
-constexpr BladeChoice kShape[] = {{"shinogi_but", 'A', 0}, {"hira_but", 'B', 0},
-                                  {"shobu_but", 'C', 0},   {"oth_shape_but", 'D', 0},
+constexpr BladeChoice kShape[] = {{"shinogi_but", 'A', 0},
+                                  {"hira_but", 'B', 0},
+                                  {"shobu_but", 'C', 0},
+                                  {"oth_shape_but", 'D', 0},
                                   {"unokubi_but", 'E', 0}};
-constexpr BladeChoice kSoriType[] = {{"torii_but", 'A', 0}, {"koshi_but", 'B', 0},
-                                     {"saki_but", 'C', 0}};
-constexpr BladeChoice kMune[] = {{"ihori_but", 'A', 0}, {"mitsu_but", 'B', 0},
-                                 {"maru_but", 'C', 0}};
-constexpr BladeChoice kBoshi[] = {{"omaru_but", 'A', 0},    {"komaru_but", 'B', 0},
-                                  {"midkom_but", 'C', 0},   {"yakizume_but", 'D', 0},
-                                  {"jizo_but", 'E', 0},     {"hakikake_but", 'F', 0},
+constexpr BladeChoice kSoriType[] = {
+    {"torii_but", 'A', 0}, {"koshi_but", 'B', 0}, {"saki_but", 'C', 0}};
+constexpr BladeChoice kMune[] = {
+    {"ihori_but", 'A', 0}, {"mitsu_but", 'B', 0}, {"maru_but", 'C', 0}};
+constexpr BladeChoice kBoshi[] = {{"omaru_but", 'A', 0},     {"komaru_but", 'B', 0},
+                                  {"midkom_but", 'C', 0},    {"yakizume_but", 'D', 0},
+                                  {"jizo_but", 'E', 0},      {"hakikake_but", 'F', 0},
                                   {"boshiother_but", 'Z', 0}};
-constexpr BladeChoice kKissaki[] = {{"chu_but", 'A', 0}, {"ko_but", 'B', 0}, {"o_but", 'C', 0},
-                                    {"kissakinone_but", 'Z', 0}};
-constexpr BladeChoice kNakago[] = {{"funagata_but", 'A', 0}, {"furisode_but", 'B', 0},
-                                   {"tanago_but", 'C', 0}, {"kijimomo_but", 'D', 0}};
-constexpr BladeChoice kJiri[] = {{"iriyamagata_but", 'A', 0}, {"kurijiri_but", 'B', 0},
-                                 {"kengyo_but", 'C', 0}, {"kiri_but", 'D', 0}};
+constexpr BladeChoice kKissaki[] = {
+    {"chu_but", 'A', 0}, {"ko_but", 'B', 0}, {"o_but", 'C', 0}, {"kissakinone_but", 'Z', 0}};
+constexpr BladeChoice kNakago[] = {{"funagata_but", 'A', 0},
+                                   {"furisode_but", 'B', 0},
+                                   {"tanago_but", 'C', 0},
+                                   {"kijimomo_but", 'D', 0}};
+constexpr BladeChoice kJiri[] = {{"iriyamagata_but", 'A', 0},
+                                 {"kurijiri_but", 'B', 0},
+                                 {"kengyo_but", 'C', 0},
+                                 {"kiri_but", 'D', 0}};
 constexpr BladeChoice kYasuri[] = {
     {"kiriyasuri_but", 'A', 0}, {"kattesagari_but", 'B', 0}, {"katteagari_but", 'C', 0},
     {"sujikai_but", 'D', 0},    {"takanoha_but", 'E', 0},    {"gyakutakanoha_but", 'F', 0},
     {"higaki_but", 'G', 0},     {"kirisujikai_but", 'H', 0}, {"kesho_but", 'I', 0},
     {"sensuki_but", 'J', 0},    {"yasurinone_but", 'Z', 0}};
 constexpr BladeChoice kYakidashi[] = {
-    {"sugu_yakidashi_but", 'A', 0}, {"notare_yakidashi_but", 'B', 0}, {"koshiba_but", 'C', 0},
-    {"yakikomu_but", 'D', 0},       {"yakiotoshi_but", 'E', 0},       {"none_yakidashi_but", 'Z', 0}};
-constexpr BladeChoice kYakidashiLength[] = {{"yakidashi_long_but", 'A', 0},
-                                            {"yakidashi_med_but", 'B', 0},
-                                            {"yakidashi_short_but", 'C', 0}};
+    {"sugu_yakidashi_but", 'A', 0}, {"notare_yakidashi_but", 'B', 0},
+    {"koshiba_but", 'C', 0},        {"yakikomu_but", 'D', 0},
+    {"yakiotoshi_but", 'E', 0},     {"none_yakidashi_but", 'Z', 0}};
+constexpr BladeChoice kYakidashiLength[] = {
+    {"yakidashi_long_but", 'A', 0}, {"yakidashi_med_but", 'B', 0}, {"yakidashi_short_but", 'C', 0}};
 constexpr BladeChoice kBladeType[] = {{"katana_but", 'A', 0},   {"wakizashi_but", 'B', 0},
                                       {"tanto_but", 'C', 0},    {"naginata_but", 'D', 0},
                                       {"yari_but", 'E', 0},     {"aikuchi_but", 'F', 0},
                                       {"kogatana_but", 'G', 0}, {"other_blade_but", 'Z', 0}};
 
 constexpr BladeGroup kCodeGroups[] = {
-    {{0, 8}, kShape},     {{0, 9}, kSoriType},   {{0, 10}, kMune},
-    {{1, 6}, kBoshi},     {{1, 7}, kKissaki},    {{1, 8}, kNakago},
-    {{1, 9}, kJiri},      {{1, 10}, kYasuri},    {{2, 6}, kYakidashi},
-    {{2, 7}, kYakidashiLength}, {{2, 8}, kBladeType}};
+    {{0, 8}, kShape},     {{0, 9}, kSoriType},        {{0, 10}, kMune},    {{1, 6}, kBoshi},
+    {{1, 7}, kKissaki},   {{1, 8}, kNakago},          {{1, 9}, kJiri},     {{1, 10}, kYasuri},
+    {{2, 6}, kYakidashi}, {{2, 7}, kYakidashiLength}, {{2, 8}, kBladeType}};
 
-constexpr BladeChoice kKitae[] = {{"itame_chk", 0, 1},   {"koitame_chk", 0, 2},
-                                  {"mokume_chk", 0, 4},  {"masame_chk", 0, 8},
-                                  {"muji_chk", 0, 16},   {"ayasugi_chk", 0, 32},
-                                  {"komokume_chk", 0, 64}};
-constexpr BladeChoice kHamon1[] = {{"sugu_chk", 0, 1},       {"gunome_chk", 0, 2},
-                                   {"midare_chk", 0, 4},     {"notare_chk", 0, 8},
-                                   {"hitatsura_chk", 0, 16}, {"choji_chk", 0, 32},
-                                   {"togari_chk", 0, 64},    {"toran_chk", 0, 128}};
-constexpr BladeChoice kHamon2[] = {{"yahazu_chk", 0, 1},      {"kikusui_chk", 0, 2},
-                                   {"sudare_chk", 0, 4},      {"hako_chk", 0, 8},
-                                   {"mimigata_chk", 0, 16},   {"sanbonsugi_chk", 0, 32},
-                                   {"small_chk", 0, 64},      {"large_chk", 0, 128}};
-constexpr BladeChoice kActivity[] = {{"sunagashi_chk", 0, 1}, {"chikei_chk", 0, 2},
-                                     {"ashi_chk", 0, 4},      {"inazuma_chk", 0, 8},
-                                     {"kinsuji_chk", 0, 16},  {"jinie_chk", 0, 32},
-                                     {"nie_chk", 0, 64},      {"nioi_chk", 0, 128}};
+constexpr BladeChoice kKitae[] = {
+    {"itame_chk", 0, 1}, {"koitame_chk", 0, 2},  {"mokume_chk", 0, 4},   {"masame_chk", 0, 8},
+    {"muji_chk", 0, 16}, {"ayasugi_chk", 0, 32}, {"komokume_chk", 0, 64}};
+constexpr BladeChoice kHamon1[] = {
+    {"sugu_chk", 0, 1},       {"gunome_chk", 0, 2}, {"midare_chk", 0, 4},  {"notare_chk", 0, 8},
+    {"hitatsura_chk", 0, 16}, {"choji_chk", 0, 32}, {"togari_chk", 0, 64}, {"toran_chk", 0, 128}};
+constexpr BladeChoice kHamon2[] = {{"yahazu_chk", 0, 1},    {"kikusui_chk", 0, 2},
+                                   {"sudare_chk", 0, 4},    {"hako_chk", 0, 8},
+                                   {"mimigata_chk", 0, 16}, {"sanbonsugi_chk", 0, 32},
+                                   {"small_chk", 0, 64},    {"large_chk", 0, 128}};
+constexpr BladeChoice kActivity[] = {
+    {"sunagashi_chk", 0, 1}, {"chikei_chk", 0, 2}, {"ashi_chk", 0, 4}, {"inazuma_chk", 0, 8},
+    {"kinsuji_chk", 0, 16},  {"jinie_chk", 0, 32}, {"nie_chk", 0, 64}, {"nioi_chk", 0, 128}};
 constexpr BladeChoice kUtsuri[] = {{"utsuri_chk", 0, 1}};
-constexpr BladeChoice kStamps[] = {{"seki_chk", 0, 1}, {"showa_chk", 0, 2}, {"star_chk", 0, 4},
-                                   {"kokuin_chk", 0, 8}};
+constexpr BladeChoice kStamps[] = {
+    {"seki_chk", 0, 1}, {"showa_chk", 0, 2}, {"star_chk", 0, 4}, {"kokuin_chk", 0, 8}};
 // MUMEI, NIJI-MEI and "3 or more" are radio buttons: set in this order, the last set one wins.
-constexpr BladeChoice kMei[] = {{"mumei_but", 0, 1},  {"nijimei_but", 0, 2},
-                                {"nagamei_but", 0, 4}, {"dated_chk", 0, 8},
+constexpr BladeChoice kMei[] = {{"mumei_but", 0, 1},
+                                {"nijimei_but", 0, 2},
+                                {"nagamei_but", 0, 4},
+                                {"dated_chk", 0, 8},
                                 {"sosho_chk", 0, 16}};
-constexpr BladeChoice kPapers[] = {{"nthk_chk", 0, 1},       {"nbthk_chk", 0, 2},
-                                   {"otherpaper_chk", 0, 4}, {"horimono_chk", 0, 8},
+constexpr BladeChoice kPapers[] = {{"nthk_chk", 0, 1},
+                                   {"nbthk_chk", 0, 2},
+                                   {"otherpaper_chk", 0, 4},
+                                   {"horimono_chk", 0, 8},
                                    {"hi_chk", 0, 16}};
-constexpr BladeChoice kHamon3[] = {{"tobiyaki_chk", 0, 1}, {"muneyaki_chk", 0, 2},
-                                   {"nijuba_chk", 0, 4}};
+constexpr BladeChoice kHamon3[] = {
+    {"tobiyaki_chk", 0, 1}, {"muneyaki_chk", 0, 2}, {"nijuba_chk", 0, 4}};
 
-constexpr BladeGroup kFlagGroups[] = {
-    {{1, 1}, kKitae},  {{1, 2}, kHamon1}, {{1, 3}, kHamon2}, {{1, 4}, kActivity},
-    {{1, 5}, kUtsuri}, {{2, 1}, kStamps}, {{2, 2}, kMei},    {{2, 3}, kPapers},
-    {{2, 4}, kHamon3}};
+constexpr BladeGroup kFlagGroups[] = {{{1, 1}, kKitae},    {{1, 2}, kHamon1}, {{1, 3}, kHamon2},
+                                      {{1, 4}, kActivity}, {{1, 5}, kUtsuri}, {{2, 1}, kStamps},
+                                      {{2, 2}, kMei},      {{2, 3}, kPapers}, {{2, 4}, kHamon3}};
 
 constexpr BladePosition kShinogiAt{2, 5};
 constexpr BladePosition kMekugiAnaAt{2, 9};
@@ -100,10 +105,11 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kShinogi{
 
 // Groups and edit boxes that only a blade database shows.
 constexpr std::string_view kBladeControls[] = {
-    "Nagasa_lb", "Nagasa_ed", "shape_box",   "Sori_lb",   "Sori_ed",       "sori_box",
-    "kitae_box", "hamon_box", "boshi_box",   "blade_type_box", "activity_box", "nakago_box",
-    "jiri_box",  "yasuri_box", "yakidashi_box", "mei_box", "mune_box",     "kissaki_box",
-    "mekugiana_ed", "mekugiana_lb", "stamps_box", "origami_box", "misc_box"};
+    "Nagasa_lb",    "Nagasa_ed",   "shape_box",   "Sori_lb",      "Sori_ed",
+    "sori_box",     "kitae_box",   "hamon_box",   "boshi_box",    "blade_type_box",
+    "activity_box", "nakago_box",  "jiri_box",    "yasuri_box",   "yakidashi_box",
+    "mei_box",      "mune_box",    "kissaki_box", "mekugiana_ed", "mekugiana_lb",
+    "stamps_box",   "origami_box", "misc_box"};
 
 char At(const std::string& info, BladePosition p) { return info[p.field * 10 + p.index - 1]; }
 
@@ -115,9 +121,12 @@ SmithField MiscField(int field) {
 std::optional<double> ParseDecimal(std::string_view text) {
   int digits = 0, stops = 0;
   for (char c : text) {
-    if (c >= '0' && c <= '9') ++digits;
-    else if (c == '.') ++stops;
-    else return std::nullopt;
+    if (c >= '0' && c <= '9')
+      ++digits;
+    else if (c == '.')
+      ++stops;
+    else
+      return std::nullopt;
   }
   if (digits == 0 || stops > 1) return std::nullopt;
   return std::strtod(std::string(text).c_str(), nullptr);
@@ -244,8 +253,8 @@ void SetBladeDefaults(Form& dialog) {
   ShapeButtonClicked(dialog, "shinogi_but");
   for (std::string_view name :
        {"shinogi_low_but", "shinogi_med_but", "ihori_but", "itame_chk", "none_yakidashi_but",
-        "yakidashi_med_but", "kissakinone_but", "boshiother_but", "funagata_but",
-        "iriyamagata_but", "yasurinone_but", "mumei_but"}) {
+        "yakidashi_med_but", "kissakinone_but", "boshiother_but", "funagata_but", "iriyamagata_but",
+        "yasurinone_but", "mumei_but"}) {
     dialog.setChecked(name, true);
   }
 }

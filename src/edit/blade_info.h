@@ -25,7 +25,7 @@ struct BladePosition {
 
 struct BladeChoice {
   std::string_view control;
-  char letter;  // code groups
+  char letter;    // code groups
   uint8_t value;  // flag groups
 };
 

@@ -31,42 +31,94 @@ struct HintPicture {
 
 // The feature controls of the first blade page whose right click shows a picture in HintImage.
 constexpr HintPicture kPage1Pictures[] = {
-    {"sugu_chk", "SUGU"},         {"gunome_chk", "GUNOME"},     {"choji_chk", "CHOJI"},
-    {"notare_chk", "NOTARE"},     {"togari_chk", "TOGARI"},     {"hitatsura_chk", "HITATSUR"},
-    {"toran_chk", "TORAN"},       {"yahazu_chk", "YAHAZU"},     {"nijuba_chk", "NIJUBA"},
-    {"kikusui_chk", "KIKUSUI"},   {"sudare_chk", "SUDARE"},     {"hako_chk", "HAKO"},
-    {"sanbonsugi_chk", "SANBONSU"}, {"mimigata_chk", "MIMIGATA"}, {"midare_chk", "MIDARE"},
-    {"tobiyaki_chk", "TOBIYAKI"}, {"muneyaki_chk", "MUNEYAKI"},
-    {"itame_chk", "ITAME"},       {"koitame_chk", "KOITAME"},   {"mokume_chk", "MOKUME"},
-    {"komokume_chk", "KOMOKUME"}, {"masame_chk", "MASAME"},     {"muji_chk", "MUJI"},
+    {"sugu_chk", "SUGU"},
+    {"gunome_chk", "GUNOME"},
+    {"choji_chk", "CHOJI"},
+    {"notare_chk", "NOTARE"},
+    {"togari_chk", "TOGARI"},
+    {"hitatsura_chk", "HITATSUR"},
+    {"toran_chk", "TORAN"},
+    {"yahazu_chk", "YAHAZU"},
+    {"nijuba_chk", "NIJUBA"},
+    {"kikusui_chk", "KIKUSUI"},
+    {"sudare_chk", "SUDARE"},
+    {"hako_chk", "HAKO"},
+    {"sanbonsugi_chk", "SANBONSU"},
+    {"mimigata_chk", "MIMIGATA"},
+    {"midare_chk", "MIDARE"},
+    {"tobiyaki_chk", "TOBIYAKI"},
+    {"muneyaki_chk", "MUNEYAKI"},
+    {"itame_chk", "ITAME"},
+    {"koitame_chk", "KOITAME"},
+    {"mokume_chk", "MOKUME"},
+    {"komokume_chk", "KOMOKUME"},
+    {"masame_chk", "MASAME"},
+    {"muji_chk", "MUJI"},
     {"ayasugi_chk", "AYASUGI"},
-    {"nie_chk", "NIE"},           {"nioi_chk", "NIOI"},         {"chikei_chk", "CHIKEI"},
-    {"ashi_chk", "ASHI"},         {"inazuma_chk", "INAZUMA"},   {"kinsuji_chk", "KINSUJI"},
-    {"jinie_chk", "JINIE"},       {"sunagashi_chk", "SUNAGASH"}, {"utsuri_chk", "UTSURI"},
-    {"omaru_but", "OMARU"},       {"komaru_but", "KOMARU"},     {"midkom_but", "MIDAREKO"},
-    {"yakizume_but", "YAKIZUME"}, {"jizo_but", "JIZO"},         {"hakikake_but", "HAKIKAKE"},
-    {"shinogi_but", "SHAPE"},     {"hira_but", "SHAPE"},        {"unokubi_but", "SHAPE"},
-    {"shobu_but", "SHAPE"},       {"oth_shape_but", "SHAPE"},
-    {"torii_but", "SORI"},        {"koshi_but", "SORI"},        {"saki_but", "SORI"},
-    {"Sori_ed", "SORI"},          {"Nagasa_ed", "NAGASA"},
+    {"nie_chk", "NIE"},
+    {"nioi_chk", "NIOI"},
+    {"chikei_chk", "CHIKEI"},
+    {"ashi_chk", "ASHI"},
+    {"inazuma_chk", "INAZUMA"},
+    {"kinsuji_chk", "KINSUJI"},
+    {"jinie_chk", "JINIE"},
+    {"sunagashi_chk", "SUNAGASH"},
+    {"utsuri_chk", "UTSURI"},
+    {"omaru_but", "OMARU"},
+    {"komaru_but", "KOMARU"},
+    {"midkom_but", "MIDAREKO"},
+    {"yakizume_but", "YAKIZUME"},
+    {"jizo_but", "JIZO"},
+    {"hakikake_but", "HAKIKAKE"},
+    {"shinogi_but", "SHAPE"},
+    {"hira_but", "SHAPE"},
+    {"unokubi_but", "SHAPE"},
+    {"shobu_but", "SHAPE"},
+    {"oth_shape_but", "SHAPE"},
+    {"torii_but", "SORI"},
+    {"koshi_but", "SORI"},
+    {"saki_but", "SORI"},
+    {"Sori_ed", "SORI"},
+    {"Nagasa_ed", "NAGASA"},
 };
 
 // The same for the second blade page and HintImage2.
 constexpr HintPicture kPage2Pictures[] = {
-    {"funagata_but", "FUNAGATA"},   {"furisode_but", "FURISODE"},   {"tanago_but", "TANAGO"},
-    {"kijimomo_but", "KIJIMOMO"},   {"iriyamagata_but", "IRIYAMAG"}, {"kurijiri_but", "KURIJIRI"},
-    {"kengyo_but", "KENGYO"},       {"kiri_but", "KIRI"},
-    {"kiriyasuri_but", "KIRIYASU"}, {"kattesagari_but", "KATTESAG"}, {"katteagari_but", "KATTEAGA"},
-    {"sujikai_but", "SUJIKAI"},     {"takanoha_but", "TAKANOHA"},   {"gyakutakanoha_but", "GYAKUTAK"},
-    {"higaki_but", "HIGAKI"},       {"kirisujikai_but", "KIRISUJI"}, {"kesho_but", "KESHO"},
-    {"sensuki_but", "SENSUKI"},     {"yasurinone_but", "NOYASURI"},
-    {"sugu_yakidashi_but", "SUGUYAKI"}, {"notare_yakidashi_but", "NOTAREYA"},
-    {"koshiba_but", "KOSHIBA"},     {"yakikomu_but", "YAKIKOMU"},   {"yakiotoshi_but", "YAKIOTOS"},
+    {"funagata_but", "FUNAGATA"},
+    {"furisode_but", "FURISODE"},
+    {"tanago_but", "TANAGO"},
+    {"kijimomo_but", "KIJIMOMO"},
+    {"iriyamagata_but", "IRIYAMAG"},
+    {"kurijiri_but", "KURIJIRI"},
+    {"kengyo_but", "KENGYO"},
+    {"kiri_but", "KIRI"},
+    {"kiriyasuri_but", "KIRIYASU"},
+    {"kattesagari_but", "KATTESAG"},
+    {"katteagari_but", "KATTEAGA"},
+    {"sujikai_but", "SUJIKAI"},
+    {"takanoha_but", "TAKANOHA"},
+    {"gyakutakanoha_but", "GYAKUTAK"},
+    {"higaki_but", "HIGAKI"},
+    {"kirisujikai_but", "KIRISUJI"},
+    {"kesho_but", "KESHO"},
+    {"sensuki_but", "SENSUKI"},
+    {"yasurinone_but", "NOYASURI"},
+    {"sugu_yakidashi_but", "SUGUYAKI"},
+    {"notare_yakidashi_but", "NOTAREYA"},
+    {"koshiba_but", "KOSHIBA"},
+    {"yakikomu_but", "YAKIKOMU"},
+    {"yakiotoshi_but", "YAKIOTOS"},
     {"sosho_chk", "SOSHO"},
-    {"ihori_but", "MUNE"},          {"mitsu_but", "MUNE"},          {"maru_but", "MUNE"},
-    {"chu_but", "KISSAKI"},         {"ko_but", "KISSAKI"},          {"o_but", "KISSAKI"},
+    {"ihori_but", "MUNE"},
+    {"mitsu_but", "MUNE"},
+    {"maru_but", "MUNE"},
+    {"chu_but", "KISSAKI"},
+    {"ko_but", "KISSAKI"},
+    {"o_but", "KISSAKI"},
     {"kissakinone_but", "KISSAKI"},
-    {"seki_chk", "STAMPS"},         {"showa_chk", "STAMPS"},        {"star_chk", "STAMPS"},
+    {"seki_chk", "STAMPS"},
+    {"showa_chk", "STAMPS"},
+    {"star_chk", "STAMPS"},
     {"kokuin_chk", "STAMPS"},
 };
 
@@ -116,8 +168,9 @@ TEditDialog::TEditDialog(MainForm& main) : Form(kEditDialog, main.shell()), main
        {"shinogi_but", "hira_but", "unokubi_but", "shobu_but", "oth_shape_but"}) {
     on(shape, Event::Click, [this, shape](const EventArgs&) { ShapeButtonClicked(*this, shape); });
   }
-  for (const auto& [table, box] : {std::pair{std::span<const HintPicture>(kPage1Pictures), "HintImage"},
-                                   std::pair{std::span<const HintPicture>(kPage2Pictures), "HintImage2"}}) {
+  for (const auto& [table, box] :
+       {std::pair{std::span<const HintPicture>(kPage1Pictures), "HintImage"},
+        std::pair{std::span<const HintPicture>(kPage2Pictures), "HintImage2"}}) {
     for (const HintPicture& hint : table) {
       std::string_view picture = hint.picture;
       std::string_view target = box;
@@ -218,8 +271,8 @@ void TEditDialog::EdRefNumExit() {
 
 void TEditDialog::EditClrBtnClick() {
   for (std::string_view name :
-       {"EdRefNum", "EdName1", "EdName2", "EdName3", "EdSensei", "EdFather", "EdKanji1",
-        "EdKanji2", "EdKanji3", "EdEra", "EdProvince", "EdSchool", "MeiMemo", "RemMemo"}) {
+       {"EdRefNum", "EdName1", "EdName2", "EdName3", "EdSensei", "EdFather", "EdKanji1", "EdKanji2",
+        "EdKanji3", "EdEra", "EdProvince", "EdSchool", "MeiMemo", "RemMemo"}) {
     setText(name, "");
   }
   no_kanji_choice();
@@ -228,8 +281,7 @@ void TEditDialog::EditClrBtnClick() {
   SetBladeDefaults(*this);
 }
 
-void TEditDialog::ShowHintPicture(std::string_view name, std::string_view box,
-                                  MouseButton button) {
+void TEditDialog::ShowHintPicture(std::string_view name, std::string_view box, MouseButton button) {
   std::string path = main_.OshigataDirectory + std::string(name);
   if (path.size() > 80) path.resize(80);
   if (button != MouseButton::Right) return;

@@ -25,8 +25,8 @@ struct Member {
 void Column(std::vector<ControlDesc>& out, std::string_view box, int x, int y, int width,
             std::initializer_list<Member> members) {
   for (const Member& m : members) {
-    out.push_back({m.kind, m.name, m.caption, {x, y, width, 17},
-                   {.parent = box, .checked = m.checked}});
+    out.push_back(
+        {m.kind, m.name, m.caption, {x, y, width, 17}, {.parent = box, .checked = m.checked}});
     y += 18;
   }
 }
@@ -41,8 +41,11 @@ constexpr K C = K::CheckBox;
 
 void SmithInfoPage(std::vector<ControlDesc>& c) {
   auto edit = [&](std::string_view name, Rect r, int max, bool upper, std::string_view hint) {
-    c.push_back({K::Edit, name, "", r, {.hint = hint, .maxLength = max, .upperCase = upper,
-                                        .parent = kPage1}});
+    c.push_back({K::Edit,
+                 name,
+                 "",
+                 r,
+                 {.hint = hint, .maxLength = max, .upperCase = upper, .parent = kPage1}});
   };
   auto label = [&](std::string_view name, std::string_view text, int x, int y, int width) {
     c.push_back({K::Label, name, text, {x, y, width, 16}, {.parent = kPage1}});
@@ -74,45 +77,81 @@ void SmithInfoPage(std::vector<ControlDesc>& c) {
   edit("EdMisc2", {138, 186, 127, 24}, 10, true, k10);
   edit("EdMisc3", {270, 186, 127, 24}, 10, true, k10);
   label("Label8", "Signature Examples:", 6, 216, 397);
-  c.push_back({K::Memo, "MeiMemo", "", {6, 240, 397, 55},
-               {.hint = "separate signatures with commas", .maxLength = 255, .parent = kPage1,
+  c.push_back({K::Memo,
+               "MeiMemo",
+               "",
+               {6, 240, 397, 55},
+               {.hint = "separate signatures with commas",
+                .maxLength = 255,
+                .parent = kPage1,
                 .wordWrap = true}});
   label("Label9", "Remarks", 6, 306, 397);
-  c.push_back({K::Memo, "RemMemo", "", {6, 330, 397, 55},
+  c.push_back({K::Memo,
+               "RemMemo",
+               "",
+               {6, 330, 397, 55},
                {.maxLength = 255, .parent = kPage1, .wordWrap = true}});
-  c.push_back({K::Button, "EditOKButton", "OK", {48, 390, 89, 27},
-               {.hint = "save the changes", .parent = kPage1, .modalResult = ModalResult::Ok,
+  c.push_back({K::Button,
+               "EditOKButton",
+               "OK",
+               {48, 390, 89, 27},
+               {.hint = "save the changes",
+                .parent = kPage1,
+                .modalResult = ModalResult::Ok,
                 .isDefault = true}});
-  c.push_back({K::Button, "EditClrBtn", "Clear All", {180, 390, 89, 27},
+  c.push_back({K::Button,
+               "EditClrBtn",
+               "Clear All",
+               {180, 390, 89, 27},
                {.hint = "clear the fields", .parent = kPage1}});
-  c.push_back({K::Button, "EditCanButton", "Cancel", {312, 390, 91, 27},
-               {.hint = "discard changes", .parent = kPage1, .modalResult = ModalResult::Cancel,
+  c.push_back({K::Button,
+               "EditCanButton",
+               "Cancel",
+               {312, 390, 91, 27},
+               {.hint = "discard changes",
+                .parent = kPage1,
+                .modalResult = ModalResult::Cancel,
                 .isCancel = true}});
   // The KANJI chooser: the candidates drawn in PaintBox2, a radio button beside each.
-  c.push_back({K::PaintBox, "PaintBox2", "", {414, 18, 157, 313},
-               {.hint = "choose the KANJI", .colour = 0xC0C0C0, .parent = kPage1,
-                .enabled = false}});
+  c.push_back(
+      {K::PaintBox,
+       "PaintBox2",
+       "",
+       {414, 18, 157, 313},
+       {.hint = "choose the KANJI", .colour = 0xC0C0C0, .parent = kPage1, .enabled = false}});
   static constexpr std::string_view kK1[] = {"K1_1", "K1_2", "K1_3", "K1_4", "K1_5",
-                                            "K1_6", "K1_7", "K1_8", "K1_9"};
+                                             "K1_6", "K1_7", "K1_8", "K1_9"};
   static constexpr std::string_view kK2[] = {"K2_1", "K2_2", "K2_3", "K2_4", "K2_5",
-                                            "K2_6", "K2_7", "K2_8", "K2_9"};
+                                             "K2_6", "K2_7", "K2_8", "K2_9"};
   for (int group = 0; group < 2; ++group) {
     std::string_view box = group == 0 ? "K1box" : "K2box";
-    c.push_back({K::GroupBox, box, "", {group == 0 ? 468 : 492, 42, 25, 277},
-                 {.hint = group == 0 ? "choose the 1st KANJI" : "choose the 2nd KANJI",
-                  .parent = kPage1}});
+    c.push_back(
+        {K::GroupBox,
+         box,
+         "",
+         {group == 0 ? 468 : 492, 42, 25, 277},
+         {.hint = group == 0 ? "choose the 1st KANJI" : "choose the 2nd KANJI", .parent = kPage1}});
     for (int slot = 1; slot <= 9; ++slot) {
-      c.push_back({R, group == 0 ? kK1[slot - 1] : kK2[slot - 1], "",
-                   {6, 12 + 30 * (slot - 1), 13, 17}, {.parent = box, .checked = slot == 9}});
+      c.push_back({R,
+                   group == 0 ? kK1[slot - 1] : kK2[slot - 1],
+                   "",
+                   {6, 12 + 30 * (slot - 1), 13, 17},
+                   {.parent = box, .checked = slot == 9}});
     }
   }
 }
 
 void BladePage1(std::vector<ControlDesc>& c) {
-  c.push_back({K::Label, "not_blade_lbl1", "Not a Blade Database", {-5, 300, 583, 16},
+  c.push_back({K::Label,
+               "not_blade_lbl1",
+               "Not a Blade Database",
+               {-5, 300, 583, 16},
                {.parent = kPage2, .centred = true}});
   c.push_back({K::Label, "Nagasa_lb", "NAGASA (length)", {6, 4, 103, 16}, {.parent = kPage2}});
-  c.push_back({K::Edit, "Nagasa_ed", "0", {6, 22, 103, 24},
+  c.push_back({K::Edit,
+               "Nagasa_ed",
+               "0",
+               {6, 22, 103, 24},
                {.hint = "centimeters", .maxLength = 7, .parent = kPage2}});
   Box(c, "shape_box", "Shape", kPage2, {6, 50, 105, 246});
   Column(c, "shape_box", 8, 12, 90, {{R, "shinogi_but", "SHINOGI", true}});
@@ -130,7 +169,10 @@ void BladePage1(std::vector<ControlDesc>& c) {
           {R, "shobu_but", "SHOBU"},
           {R, "oth_shape_but", "other"}});
   c.push_back({K::Label, "Sori_lb", "SORI (curve)", {6, 297, 85, 16}, {.parent = kPage2}});
-  c.push_back({K::Edit, "Sori_ed", "0", {6, 315, 85, 24},
+  c.push_back({K::Edit,
+               "Sori_ed",
+               "0",
+               {6, 315, 85, 24},
                {.hint = "centimeters", .maxLength = 6, .parent = kPage2}});
   Box(c, "sori_box", "SORI type", kPage2, {6, 340, 97, 81});
   Column(c, "sori_box", 8, 16, 84,
@@ -176,12 +218,12 @@ void BladePage1(std::vector<ControlDesc>& c) {
           {R, "jizo_but", "JIZO"},
           {R, "boshiother_but", "other", true}});
   Box(c, "blade_type_box", "blade type", kPage2, {365, 5, 205, 105}, /*bold=*/true);
-  Column(c, "blade_type_box", 8, 18, 100,
+  Column(c, "blade_type_box", 4, 18, 114,
          {{R, "katana_but", "KATANA/TACHI"},
           {R, "wakizashi_but", "WAKIZASHI"},
           {R, "tanto_but", "TANTO"},
           {R, "naginata_but", "NAGINATA"}});
-  Column(c, "blade_type_box", 110, 18, 90,
+  Column(c, "blade_type_box", 118, 18, 84,
          {{R, "yari_but", "YARI"},
           {R, "aikuchi_but", "AIKUCHI"},
           {R, "kogatana_but", "KOGATANA"},
@@ -198,12 +240,18 @@ void BladePage1(std::vector<ControlDesc>& c) {
           {C, "kinsuji_chk", "KINSUJI"},
           {C, "jinie_chk", "JI-NIE"},
           {C, "inazuma_chk", "INAZUMA"}});
-  c.push_back({K::ImageBox, "HintImage", "", {375, 245, 195, 175},
+  c.push_back({K::ImageBox,
+               "HintImage",
+               "",
+               {375, 245, 195, 175},
                {.colour = 0xC0C0C0, .parent = kPage2, .visible = false}});
 }
 
 void BladePage2(std::vector<ControlDesc>& c) {
-  c.push_back({K::Label, "not_blade_lbl2", "Not a Blade Database", {195, 295, 200, 16},
+  c.push_back({K::Label,
+               "not_blade_lbl2",
+               "Not a Blade Database",
+               {195, 295, 200, 16},
                {.parent = kPage3, .centred = true}});
   Box(c, "nakago_box", "NAKAGO shape", kPage3, {0, 6, 130, 105});
   Column(c, "nakago_box", 8, 18, 115,
@@ -258,12 +306,15 @@ void BladePage2(std::vector<ControlDesc>& c) {
   c.push_back({R, "chu_but", "CHU", {8, 18, 55, 17}, {.parent = "kissaki_box"}});
   c.push_back({R, "ko_but", "KO", {68, 18, 55, 17}, {.parent = "kissaki_box"}});
   c.push_back({R, "o_but", "O", {128, 18, 55, 17}, {.parent = "kissaki_box"}});
-  c.push_back({R, "kissakinone_but", "none / other", {8, 38, 120, 17},
+  c.push_back({R,
+               "kissakinone_but",
+               "none / other",
+               {8, 38, 120, 17},
                {.parent = "kissaki_box", .checked = true}});
-  c.push_back({K::Edit, "mekugiana_ed", "0", {135, 270, 26, 24},
-               {.maxLength = 1, .parent = kPage3}});
-  c.push_back({K::Label, "mekugiana_lb", "# of MEKUGI-ANA", {165, 274, 100, 16},
-               {.parent = kPage3}});
+  c.push_back(
+      {K::Edit, "mekugiana_ed", "0", {135, 270, 26, 24}, {.maxLength = 1, .parent = kPage3}});
+  c.push_back(
+      {K::Label, "mekugiana_lb", "# of MEKUGI-ANA", {165, 274, 100, 16}, {.parent = kPage3}});
   Box(c, "stamps_box", "stamps", kPage3, {235, 315, 105, 105});
   Column(c, "stamps_box", 8, 18, 90,
          {{C, "seki_chk", "SEKI"},
@@ -275,22 +326,24 @@ void BladePage2(std::vector<ControlDesc>& c) {
          {{C, "nthk_chk", "NTHK"}, {C, "nbthk_chk", "NBTHK"}, {C, "otherpaper_chk", "other"}});
   Box(c, "misc_box", "miscellaneous", kPage3, {0, 340, 120, 80});
   Column(c, "misc_box", 8, 18, 100, {{C, "horimono_chk", "HORIMONO"}, {C, "hi_chk", "HI"}});
-  c.push_back({K::ImageBox, "HintImage2", "", {375, 245, 195, 175},
+  c.push_back({K::ImageBox,
+               "HintImage2",
+               "",
+               {375, 245, 195, 175},
                {.colour = 0xC0C0C0, .parent = kPage3, .visible = false}});
 }
 
 FormDesc MakeEditDialog() {
   std::vector<ControlDesc> c;
-  c.push_back({K::Notebook, "Notebook1", "", {0, 0, 583, 451},
-               {.fontSize = 11}});
+  c.push_back({K::Notebook, "Notebook1", "", {0, 0, 583, 451}, {.fontSize = 11}});
   c.push_back({K::Page, kPage1, "Smith Info", {0, 0, 583, 425}, {.parent = "Notebook1"}});
   c.push_back({K::Page, kPage2, "Blade Info - 1", {0, 0, 583, 425}, {.parent = "Notebook1"}});
   c.push_back({K::Page, kPage3, "Blade Info - 2", {0, 0, 583, 425}, {.parent = "Notebook1"}});
   SmithInfoPage(c);
   BladePage1(c);
   BladePage2(c);
-  return FormDesc{"TEditDialog", "Edit a Smith", {583, 453}, {"System", 13}, std::move(c),
-                  {.fixed = true, .activeControl = "EdRefNum"}};
+  return FormDesc{"TEditDialog",  "Edit a Smith", {583, 453},
+                  {"System", 13}, std::move(c),   {.fixed = true, .activeControl = "EdRefNum"}};
 }
 
 }  // namespace

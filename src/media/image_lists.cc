@@ -35,7 +35,7 @@ void FindImageFile(std::string& path) {
   for (const char* extension : {".BMP", ".JPG", ".TIF", ".GIF", ".PCX", ".PNG"}) {
     const std::string candidate = path + extension;
     if (FileExists(candidate)) {
-      path = candidate.substr(0, 80);
+      path = candidate;
       return;
     }
   }
@@ -105,7 +105,7 @@ void SetDefaultMapName(MainForm& main, const SmithRecord& record) {
 }
 
 bool ShowImageFile(MainForm& main, std::string_view name) {
-  std::string path(name.substr(0, 80));
+  std::string path(name);
   BusyCursor busy(main.shell());
   if (!HasFileExtension(path)) FindImageFile(path);
   main.SetCaption("Zanbex file " + path);

@@ -25,8 +25,8 @@ std::string FileStem(const SmithRecord& record);
 bool HasFileExtension(std::string_view path);
 
 // For a path without extension, appends the first of ".BMP", ".JPG", ".TIF", ".GIF", ".PCX",
-// ".PNG" for which a file exists (found ignoring case); the result is cut to 80 characters.
-// Otherwise the path is left as it was.
+// ".PNG" for which a file exists (found ignoring case). Otherwise the path is left as it was.
+// Paths are never cut: directories here are often longer than the old 80 characters.
 void FindImageFile(std::string& path);
 
 // Looks the keys up in an image list file (read afresh): true and the picture name of the

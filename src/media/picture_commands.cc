@@ -69,6 +69,15 @@ bool DirectoryUsable(const std::string& directory) {
   return true;
 }
 
+// An image list that vanished since start-up (or cannot be read) ends the command with an
+// error; true when it can be read.
+bool ListReadable(MainForm& main, const std::string& path) {
+  const auto found = ResolvePath(path);
+  if (found && ReadWholeFile(*found)) return true;
+  main.shell().message(MessageKind::Error, "Error", "Cannot read the file " + path + ".");
+  return false;
+}
+
 }  // namespace
 
 bool IsPictureFileName(std::string_view name) {
@@ -98,10 +107,10 @@ void OshigataButtonClick(MainForm& main) {
     // Neither a picture in the list nor a list to look in: nothing to show.
     if (!main.OshiListExists) return;
     const std::string reference = main.RecordBuffer.text(SmithField::Reference);
+    const std::string list = JoinPath(main.ProgramDirectory(), kOshigataListName);
+    if (!ListReadable(main, list)) return;
     std::string name;
-    if (!LookUpImageList(JoinPath(main.ProgramDirectory(), kOshigataListName), reference, reference,
-                         name) ||
-        name == "X") {
+    if (!LookUpImageList(list, reference, reference, name) || name == "X") {
       main.shell().message(MessageKind::Information, kApplicationTitle,
                            "Oshigata not defined in OSHILIST.DAT file.");
       return;
@@ -133,8 +142,9 @@ void MapButtonClick(MainForm& main) {
   if (main.MapListExists) {
     std::string name;
     const std::string province = ProvinceKey(main.RecordBuffer.text(SmithField::Province));
-    if (LookUpImageList(JoinPath(main.ProgramDirectory(), kMapListName), province, reference,
-                        name)) {
+    const std::string list = JoinPath(main.ProgramDirectory(), kMapListName);
+    if (!ListReadable(main, list)) return;
+    if (LookUpImageList(list, province, reference, name)) {
       main.DefaultMapName = name;
       found = true;
     }

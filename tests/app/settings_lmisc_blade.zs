@@ -12,4 +12,4 @@ expect caption "Zanbex - KATANA"
 expect visible includeMISC
 expect unchecked includeMISC
 click Exit
-expect file-text ZANBEX.INI "WINHEIGHT 428\nWINWIDTH  539\nOSHIDIR   /OSHI/\n"
+expect file-text ZANBEX.INI "WINHEIGHT 428\nWINWIDTH  539\nOSHIDIR   /oshi/\n"

@@ -29,7 +29,10 @@ TEST(SettingsLine, SizesAndDirectory) {
       {"WINHEIGHT", 200, 0, ""},                 // no blank: empty value
       {"WINHEIGHT $1F4", 500, 0, ""},            // the system's hexadecimal form
       {"WINHEIGHT 480 600", 600, 0, ""},         // the value follows the last blank
-      {"OSHIDIR   /home/me/oshi/", 0, 0, "/HOME/ME/OSHI/"},  // upper-cased as the whole line
+      // The directory as written, case and blanks kept.
+      {"OSHIDIR   /home/me/oshi/", 0, 0, "/home/me/oshi/"},
+      {"  oshidir   /home/me/My Data/oshi/ \r", 0, 0, "/home/me/My Data/oshi/"},
+      {"OSHID /x", 0, 0, "/x"},
       {"OSHIDIR   ", 0, 0, ""},                  // no value: left alone
       {"OSHIDIR", 0, 0, ""},
       {"WINDOW 300", 0, 0, ""},                  // unknown keys are ignored
@@ -70,6 +73,20 @@ TEST(SettingsLine, LongLinesAreCutBeforeTheValueIsTaken) {
   // Within 70 characters the value is still read.
   ApplySettingsLine("WINHEIGHT" + std::string(50, ' ') + "480", s);
   EXPECT_EQ(s.windowHeight, 480);
+}
+
+TEST(SettingsLine, OshigataDirectoryOfAnyLengthReadsBack) {
+  // A path far beyond the 70 characters the other lines keep.
+  const std::string dir = "/home/someone/" + std::string(120, 'd') + "/Oshigata pictures/";
+  Settings out;
+  out.oshigataDirectory = dir;
+  Settings in;
+  std::string text = FormatSettings(out);
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    ApplySettingsLine(std::string_view(text).substr(start, end - start), in);
+  }
+  EXPECT_EQ(in.oshigataDirectory, dir);
 }
 
 class SettingsFileTest : public ::testing::Test {
@@ -136,6 +153,11 @@ TEST_F(SettingsFileTest, WrittenFileReadsBack) {
   EXPECT_TRUE(in.includeSensei);
   EXPECT_FALSE(in.includeSchoolMisc);
   EXPECT_TRUE(in.includeRemarks);
+
+  out.oshigataDirectory = "/data/My Pictures/" + std::string(200, 'o') + "/";
+  Write(FormatSettings(out));
+  ASSERT_TRUE(ReadSettings(path_, in));
+  EXPECT_EQ(in.oshigataDirectory, out.oshigataDirectory);
 
   out.accessWord = "OPENSESAME";
   Write(FormatSettings(out));

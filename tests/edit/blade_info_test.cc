@@ -53,9 +53,15 @@ TEST_F(BladePagesTest, FilledPagesWriteBackTheSameCharacters) {
   // Every digit, letter and flag position used, in several combinations.
   for (std::string_view info : {
            "   0  0AAA     ZAAAZ !  AZBA0 ",  // the defaults of a new blade record
-           " 715 18BCB" "\x7f\x9f\xdf\x9f!FCDDJ" "/<5\x27" "FECZ9 ",
-           "9990990EAC\"#$%!EBCBH\x28\x38\x30\x24" "CDAG3 ",
-           "  12  5DBA" "A@@@!ZZBAZ" "!$!!DZAE1 ",
+           " 715 18BCB"
+           "\x7f\x9f\xdf\x9f!FCDDJ"
+           "/<5\x27"
+           "FECZ9 ",
+           "9990990EAC\"#$%!EBCBH\x28\x38\x30\x24"
+           "CDAG3 ",
+           "  12  5DBA"
+           "A@@@!ZZBAZ"
+           "!$!!DZAE1 ",
        }) {
     EXPECT_EQ(RoundTrip(info), std::string(info)) << info;
   }
@@ -97,14 +103,18 @@ TEST_F(BladePagesTest, AllEightFirstHamonFlagsAreCode31) {
 }
 
 TEST_F(BladePagesTest, HiraHidesTheShinogiGroupsButTheirLetterIsStored) {
-  FillBladePages(dialog_, Blade("   0  0BAA" "     ZAAAZ" " !  EZBA0 "));
+  FillBladePages(dialog_, Blade("   0  0BAA"
+                                "     ZAAAZ"
+                                " !  EZBA0 "));
   EXPECT_TRUE(dialog_.checked("hira_but"));
   EXPECT_FALSE(dialog_.visible("shinogi_box"));
   EXPECT_FALSE(dialog_.visible("shinogiji_box"));
   SmithRecord r;
   WriteBladePages(dialog_, r);
   EXPECT_EQ(r.Misc3.str()[4], 'E');
-  FillBladePages(dialog_, Blade("   0  0EAA" "     ZAAAZ" " !  EZBA0 "));
+  FillBladePages(dialog_, Blade("   0  0EAA"
+                                "     ZAAAZ"
+                                " !  EZBA0 "));
   EXPECT_TRUE(dialog_.visible("shinogi_box"));
 }
 
@@ -124,8 +134,8 @@ TEST(BladeLength, TypedLengthsAreStoredInTenths) {
   } cases[] = {
       {"71.56", 999.0, 4, " 716"}, {"71.5", 999.0, 4, " 715"}, {"1000", 999.0, 4, "   0"},
       {"999", 999.0, 4, "9990"},   {"100", 99.0, 3, "  0"},    {"1,5", 99.0, 3, "  0"},
-      {"1.8cm", 99.0, 3, " 18"},   {"", 999.0, 4, "   0"},    {"abc", 999.0, 4, "   0"},
-      {"1.2.3", 999.0, 4, "   0"}, {".", 999.0, 4, "   0"},   {" 5 ", 99.0, 3, " 50"},
+      {"1.8cm", 99.0, 3, " 18"},   {"", 999.0, 4, "   0"},     {"abc", 999.0, 4, "   0"},
+      {"1.2.3", 999.0, 4, "   0"}, {".", 999.0, 4, "   0"},    {" 5 ", 99.0, 3, " 50"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(StoreBladeLength(c.typed, c.limit, c.width), c.stored) << c.typed;
@@ -158,10 +168,10 @@ TEST_F(BladePagesTest, DefaultsCheckTheDesignedChoicesAndKeepOtherBoxes) {
   dialog_.setChecked("sugu_chk", true);
   dialog_.setText("Nagasa_ed", "70");
   SetBladeDefaults(dialog_);
-  for (const char* on : {"katana_but", "torii_but", "shinogi_but", "shinogi_low_but",
-                         "shinogi_med_but", "ihori_but", "itame_chk", "none_yakidashi_but",
-                         "yakidashi_med_but", "kissakinone_but", "boshiother_but", "funagata_but",
-                         "iriyamagata_but", "yasurinone_but", "mumei_but", "sugu_chk"}) {
+  for (const char* on :
+       {"katana_but", "torii_but", "shinogi_but", "shinogi_low_but", "shinogi_med_but", "ihori_but",
+        "itame_chk", "none_yakidashi_but", "yakidashi_med_but", "kissakinone_but", "boshiother_but",
+        "funagata_but", "iriyamagata_but", "yasurinone_but", "mumei_but", "sugu_chk"}) {
     EXPECT_TRUE(dialog_.checked(on)) << on;
   }
   EXPECT_FALSE(dialog_.checked("wakizashi_but"));

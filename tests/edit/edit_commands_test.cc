@@ -153,8 +153,8 @@ TEST_F(EditCommandTest, TheCheckedCandidateGivesTheKanjiNumbers) {
     d.type("EdKanji1", "77");
     d.type("EdKanji2", "88");
     d.paint("PaintBox2");  // MASA: 1234 and 96; MUNE: 96
-    d.click("K1_1");  // leaving the changed number unchecked both groups first
-    d.click("K2_5");  // an empty slot
+    d.click("K1_1");       // leaving the changed number unchecked both groups first
+    d.click("K2_5");       // an empty slot
     d.click("EditOKButton");
   });
   EXPECT_EQ(Stored(n).Kanji1.str(), "1234");
@@ -211,6 +211,31 @@ TEST_F(EditCommandTest, AddInABladeDatabaseStartsFromTheBladeDefaults) {
   EXPECT_FALSE(form().enabled("FindNextButton"));
   EXPECT_FALSE(form().enabled("FindPrevButton"));
   for (const char* b : {"EditButton", "DeleteButton", "GeneButton"}) EXPECT_TRUE(form().enabled(b));
+  ExpectSound();
+}
+
+TEST_F(EditCommandTest, EditInABladeDatabaseWritesTheBladePagesBack) {
+  ASSERT_TRUE(main_->ChooseDatabase("BKATANA"));
+  SmithRecord r;
+  r.Reference = std::string_view("BL1");
+  r.Misc1 = std::string_view(" 715 18AAA");
+  r.Misc2 = std::string_view("!!   ABCDE");
+  r.Misc3 = std::string_view("!!!!BCAB2 ");
+  int32_t n = 0;
+  ASSERT_TRUE(AddSmith(main_->database(), r, n));
+  FindAll();
+  std::string nagasa;
+  Edit([&](Form& d) {
+    nagasa = d.text("Nagasa_ed");
+    d.type("Nagasa_ed", "70.04");
+    d.click("tanto_but");
+    d.click("gunome_chk");
+    d.click("EditOKButton");
+  });
+  EXPECT_EQ(nagasa, " 71.5");
+  EXPECT_EQ(Stored(n).Misc1.str(), " 700 18AAA");
+  EXPECT_EQ(Stored(n).Misc2.str(), "!#   ABCDE");
+  EXPECT_EQ(Stored(n).Misc3.str(), "!!!!BCAC2 ");
   ExpectSound();
 }
 

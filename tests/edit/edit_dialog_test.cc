@@ -30,11 +30,17 @@ TEST(KanjiCandidates, MatchesFillNineSlotsAndUnknownFollows) {
       {"10 MASA 1\n11 KANE 2\n12 MASA 3\n", "MASA", "KANE", {10, 12, 96}, {11, 96}},
       // One line can go into both lists.
       {"10 MASA 1\n", "MASA", "MASA", {10, 96}, {10, 96}},
-      {"1 A 1\n2 A 1\n3 A 1\n4 A 1\n5 A 1\n6 A 1\n7 A 1\n8 A 1\n9 A 1\n", "A", "",
-       {1, 2, 3, 4, 5, 6, 7, 8, 9}, {96}},
+      {"1 A 1\n2 A 1\n3 A 1\n4 A 1\n5 A 1\n6 A 1\n7 A 1\n8 A 1\n9 A 1\n",
+       "A",
+       "",
+       {1, 2, 3, 4, 5, 6, 7, 8, 9},
+       {96}},
       // Later matches overwrite slot 9; 96 is not added.
       {"1 A 1\n2 A 1\n3 A 1\n4 A 1\n5 A 1\n6 A 1\n7 A 1\n8 A 1\n9 A 1\n10 A 1\n11 B 1\n",
-       "A", "B", {1, 2, 3, 4, 5, 6, 7, 8, 10}, {11, 96}},
+       "A",
+       "B",
+       {1, 2, 3, 4, 5, 6, 7, 8, 10},
+       {11, 96}},
       // An empty file still gives one empty line, which an empty name matches.
       {"", "", "", {0, 96}, {0, 96}},
       {"", "MASA", "", {96}, {0, 96}},
@@ -90,10 +96,10 @@ TEST_F(ChooserTest, CandidatesAreDrawnInTwoColumnsBesideTheirButtons) {
   dialog().ShowKanjiCandidates();
   std::vector<std::string> drawn;
   for (const DrawnItem& d : main_->kanjiBox().drawn()) drawn.push_back(d.Describe());
-  EXPECT_EQ(drawn, (std::vector<std::string>{
-                       R"(text 1 5 "MASA")", R"(text 105 5 "MUNE")", "kanji 1 30 2049 100",
-                       "kanji 26 60 2043 100", "kanji 1 90 1867 100", "kanji 26 120 96 100",
-                       "kanji 105 30 1747 100", "kanji 130 60 96 100"}));
+  EXPECT_EQ(drawn, (std::vector<std::string>{R"(text 1 5 "MASA")", R"(text 105 5 "MUNE")",
+                                             "kanji 1 30 2049 100", "kanji 26 60 2043 100",
+                                             "kanji 1 90 1867 100", "kanji 26 120 96 100",
+                                             "kanji 105 30 1747 100", "kanji 130 60 96 100"}));
   EXPECT_EQ(main_->kanjiBox().Pixel(0, 0), kButtonFace);
 }
 

@@ -301,6 +301,28 @@ TEST_F(MediaCommandsTest, OshigataShowsThePictureWithTheRecordBesideIt) {
   EXPECT_EQ(main_->ListPosition, 6);
 }
 
+TEST_F(MediaCommandsTest, PicturesAndTextFilesInADeepDirectoryAreFound) {
+  Start();
+  const fs::path deep = dir_ / std::string(60, 'd') / std::string(60, 'e');
+  fs::create_directories(deep);
+  ASSERT_TRUE(SavePicture(RgbImage(20, 10, Rgb{0, 255, 0}), (deep / "KUN12.GIF").string()));
+  std::ofstream(deep / "KUN12.TXT") << "deep notes\n";
+  main_->OshigataDirectory = deep.string() + "/";
+  ListFiles({"KUN12.GIF", "KUN12.TXT"});
+  form().click("OshigataButton");
+  EXPECT_TRUE(shell_.messages.empty());
+  EXPECT_EQ(main_->surface().Pixel(5, 5), (Rgb{0, 255, 0}));
+
+  std::vector<std::string> seen;
+  form().setItems("oshi_files", {});
+  shell_.onModal("TTextEditForm", [&](Form& f) {
+    seen = f.lines("EditMemo");
+    f.click("EditorQuitButton");
+  });
+  form().click("TextFileButton");
+  EXPECT_EQ(seen, std::vector<std::string>{"deep notes"});
+}
+
 TEST_F(MediaCommandsTest, OshigataFromTheListFileOrItsMessage) {
   ASSERT_TRUE(SavePicture(RgbImage(50, 40, Rgb{255, 0, 0}), (dir_ / "OTHER.GIF").string()));
   std::ofstream(dir_ / "OSHILIST.DAT") << "kun12 other.bmp remark\nKUN13 X\nKUN14\n";
@@ -321,6 +343,21 @@ TEST_F(MediaCommandsTest, OshigataFromTheListFileOrItsMessage) {
     EXPECT_EQ(m.kind, MessageKind::Information);
     EXPECT_EQ(m.text, "Oshigata not defined in OSHILIST.DAT file.");
   }
+}
+
+TEST_F(MediaCommandsTest, AnImageListThatVanishedIsAnError) {
+  std::ofstream(dir_ / "OSHILIST.DAT") << "KUN12 X\n";
+  std::ofstream(dir_ / "MAPLIST.DAT") << "KUN12 X\n";
+  Start();
+  ASSERT_TRUE(main_->OshiListExists && main_->MapListExists);
+  fs::remove(dir_ / "OSHILIST.DAT");
+  fs::remove(dir_ / "MAPLIST.DAT");
+  ListFiles({"KUN12.TXT"});
+  form().click("OshigataButton");
+  form().click("MapButton");
+  ASSERT_EQ(shell_.messages.size(), 2u);
+  EXPECT_EQ(shell_.messages[0].kind, MessageKind::Error);
+  EXPECT_EQ(shell_.messages[1].kind, MessageKind::Error);
 }
 
 TEST_F(MediaCommandsTest, WithoutPicturesOrListTheOshigataCommandDoesNothing) {

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -24,6 +25,7 @@
 #include "qt/picture_view.h"
 #include "qt/qt_shell.h"
 #include "qt/qt_text.h"
+#include "view/surface.h"
 
 using namespace zanbex;
 
@@ -234,6 +236,34 @@ class MainWindowTest : public QObject {
     }
     QVERIFY(drawn);
     QVERIFY(p.window->widgets().widget("EditButton")->isEnabled());
+  }
+
+  void openedPictureShrinksWithTheCheckBox() {
+    Program p(InstallSet::Everything);  // with the sample pictures
+    p.shell.realDialogs = true;
+    RgbImage big(1200, 600);
+    big.setPixel(0, 0, kRed);
+    const QString path = p.dir.filePath("BIG.PNG");
+    QVERIFY(WritePng(big, path.toStdString()));
+    QTimer::singleShot(0, [path] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog);
+      dialog->selectFile(path);
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+    p.window->widgets().action("OpenImage1")->trigger();
+    PictureView* view = p.window->imageView();
+    QCOMPARE(view->size(), QSize(1200, 600));  // its own size, the scroll box scrolls
+    QCOMPARE(view->picture().pixel(0, 0), qRgb(255, 0, 0));
+    auto* shrink = qobject_cast<QCheckBox*>(p.window->widgets().widget("CheckBox1"));
+    QVERIFY(shrink && !shrink->isHidden() && !shrink->isChecked());
+
+    QTest::mouseClick(shrink, Qt::LeftButton);
+    QVERIFY(p.main->form().checked("CheckBox1"));
+    QCOMPARE(view->mode(), PictureView::Mode::Fit);
+    QCOMPARE(view->size(), QSize(515, 421));
+    QTest::mouseClick(shrink, Qt::LeftButton);
+    QCOMPARE(view->size(), QSize(1200, 600));
   }
 
   void surfaceDrawnByACommandIsShown() {
