@@ -1,6 +1,7 @@
 // Opens an index file made of the fuzzer's bytes and runs searches, walks, inserts and deletes
 // on it. Byte 0 chooses the key length (bits 0-2, 1..8) and duplicates (bit 3); byte 1 seeds the
 // choice of calls; the rest is the file.
+#include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -18,11 +19,14 @@ struct FuzzDir {
   FuzzDir() {
     char tmpl[] = "/tmp/zanbex-fuzz-XXXXXX";
     const char* made = mkdtemp(tmpl);
-    dir = made ? made : "";
-    file = zanbex::JoinPath(dir.empty() ? "/tmp" : dir, "FUZZ.IDX");
+    if (!made) {  // no fixed name in /tmp to fall back on
+      perror("index_fuzz: mkdtemp");
+      abort();
+    }
+    dir = made;
+    file = zanbex::JoinPath(dir, "FUZZ.IDX");
   }
   ~FuzzDir() {
-    if (dir.empty()) return;
     zanbex::RemoveFile(file);
     ::rmdir(dir.c_str());
   }

@@ -2,11 +2,13 @@
 // becomes, bytes 1-2 where the data file ends; the data file (any record size, a legacy one
 // included) and that index are opened as the program opens them, checked, searched, added to,
 // deleted from and rebuilt. The rest of the input is also read as CSV.
+#include <stdio.h>
 #include <stdlib.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "platform/bytes.h"
 #include "platform/paths.h"
@@ -17,13 +19,28 @@
 
 namespace {
 
-const std::string& FuzzDir() {
-  static const std::string path = [] {
+// A private directory for the whole run, emptied before each input and removed at exit. Without
+// one the run stops: emptying a shared directory such as /tmp would delete other files.
+struct TempDir {
+  TempDir() {
     char tmpl[] = "/tmp/zanbex-smithdb-fuzz-XXXXXX";
-    const char* dir = mkdtemp(tmpl);
-    return std::string(dir ? dir : "/tmp");
-  }();
-  return path;
+    const char* made = mkdtemp(tmpl);
+    if (!made) {
+      perror("smithdb_fuzz: mkdtemp");
+      abort();
+    }
+    path = made;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+  std::string path;
+};
+
+const std::string& FuzzDir() {
+  static const TempDir dir;
+  return dir.path;
 }
 
 }  // namespace

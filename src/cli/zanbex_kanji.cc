@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/program_dir.h"
 #include "kanji/dictionary.h"
 #include "kanji/jis.h"
 #include "platform/paths.h"
@@ -20,12 +22,11 @@
 namespace zanbex {
 namespace {
 
+// The data directories are those the program installs from, share/zanbex beside an installed
+// program's bin directory included.
 std::string FindDictionary() {
   std::vector<std::string> dirs{"."};
-  if (const char* share = std::getenv("ZANBEX_SHARE"); share != nullptr && *share != 0)
-    dirs.emplace_back(share);
-  dirs.emplace_back(ZANBEX_SHARE_DIR);
-  dirs.emplace_back(ZANBEX_INSTALLED_SHARE_DIR);
+  for (std::string& d : InstalledShareDirectories()) dirs.push_back(std::move(d));
   for (const std::string& d : dirs)
     if (auto p = ResolvePath(JoinPath(d, kKanjiDictionaryName))) return *p;
   return {};

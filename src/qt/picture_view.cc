@@ -59,10 +59,14 @@ void PictureView::setBox(QSize box) {
   update();
 }
 
-QSize PictureView::sizeHint() const {
-  if (mode_ != Mode::Natural) return box_;
-  return picture_.isNull() ? QSize(0, 0) : picture_.size();
+QSize PictureView::shownSize() const {
+  if (picture_.isNull()) return QSize(0, 0);
+  // One picture pixel on one screen pixel, whatever the device pixel ratio.
+  const double ratio = devicePixelRatioF();
+  return QSize(int(std::ceil(picture_.width() / ratio)), int(std::ceil(picture_.height() / ratio)));
 }
+
+QSize PictureView::sizeHint() const { return mode_ != Mode::Natural ? box_ : shownSize(); }
 
 void PictureView::applySize() { setFixedSize(sizeHint()); }
 
@@ -71,21 +75,24 @@ QRect PictureView::pictureRect() const {
   switch (mode_) {
     case Mode::Fit:
       return FitRect(picture_.size(), size());
-    case Mode::Boxed:
-      return QRect(QPoint((width() - picture_.width()) / 2, (height() - picture_.height()) / 2),
-                   picture_.size());
+    case Mode::Boxed: {
+      const QSize shown = shownSize();
+      return QRect(QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown);
+    }
     case Mode::Natural:
       break;
   }
-  return QRect(QPoint(0, 0), picture_.size());
+  return QRect(QPoint(0, 0), shownSize());
 }
 
 void PictureView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   if (picture_.isNull()) return;
   const QRect target = pictureRect();
-  if (target.size() == picture_.size()) {
-    painter.drawImage(target.topLeft(), picture_);
+  if (mode_ != Mode::Fit) {
+    QImage pixels = picture_;  // shares the data
+    pixels.setDevicePixelRatio(devicePixelRatioF());
+    painter.drawImage(target.topLeft(), pixels);
   } else {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(target, picture_);
@@ -96,11 +103,13 @@ void PictureView::mousePressEvent(QMouseEvent* event) {
   if (!onMouseDown || picture_.isNull()) return;
   const QRect target = pictureRect();
   if (target.isEmpty()) return;
-  const QPointF p = event->position();
-  // Widget position to picture pixels (identity at natural size).
-  const int x = int(std::floor((p.x() - target.x()) * picture_.width() / target.width()));
-  const int y = int(std::floor((p.y() - target.y()) * picture_.height() / target.height()));
-  onMouseDown(x, y, event->button());
+  const QPointF p = event->position() - QPointF(target.topLeft());
+  // Widget position to picture pixels (identity at natural size and a ratio of 1).
+  const double sx =
+      mode_ == Mode::Fit ? double(picture_.width()) / target.width() : devicePixelRatioF();
+  const double sy =
+      mode_ == Mode::Fit ? double(picture_.height()) / target.height() : devicePixelRatioF();
+  onMouseDown(int(std::floor(p.x() * sx)), int(std::floor(p.y() * sy)), event->button());
 }
 
 }  // namespace zanbex

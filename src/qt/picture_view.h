@@ -1,5 +1,6 @@
 // The image window: shows one RgbImage (the drawing surface or a loaded picture) inside a scroll
-// area. At its own size the pixels are shown unscaled and the scroll area scrolls; with
+// area. At its own size the pixels are shown unscaled (one picture pixel on one screen pixel,
+// also where the screen has a device pixel ratio above 1) and the scroll area scrolls; with
 // ratio-keeping stretching on the picture is fitted into a box keeping its proportions.
 #pragma once
 
@@ -49,6 +50,8 @@ class PictureView : public QWidget {
 
  private:
   void applySize();
+  // The picture's size in widget units when each of its pixels takes one screen pixel.
+  QSize shownSize() const;
   // Where the picture is drawn inside the widget.
   QRect pictureRect() const;
 

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest/QtTest>
+#include <cmath>
 
 #include "cli/window.h"
 #include "qt/picture_view.h"
@@ -67,23 +68,34 @@ class QtFrontEndTest : public QObject {
     QVERIFY(ToQImage(RgbImage()).isNull());
   }
 
+  // Also run with QT_SCALE_FACTOR=2 (ctest qt_test_scaled): one picture pixel stays one screen
+  // pixel.
   void pictureViewSizesAndMapsPresses() {
     PictureView view;
+    view.show();
+    const double r = view.devicePixelRatioF();
     RgbImage image(1030, 842);
+    image.setPixel(7, 9, kRed);
     view.setPicture(image);
-    QCOMPARE(view.size(), QSize(1030, 842));  // own size: unscaled
+    const QSize natural(int(std::ceil(1030 / r)), int(std::ceil(842 / r)));
+    QCOMPARE(view.size(), natural);  // own size: unscaled
+    const QImage grabbed = view.grab().toImage();
+    QCOMPARE(grabbed.size(), QSize(1030, 842));
+    QCOMPARE(grabbed.pixel(7, 9), qRgb(255, 0, 0));
+    QCOMPARE(grabbed.pixel(8, 9), qRgb(255, 255, 255));
+
     QPoint seen(-1, -1);
     Qt::MouseButton button = Qt::NoButton;
     view.onMouseDown = [&](int x, int y, Qt::MouseButton b) { seen = {x, y}, button = b; };
     QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(100, 40));
-    QCOMPARE(seen, QPoint(100, 40));
+    QCOMPARE(seen, QPoint(int(100 * r), int(40 * r)));
     view.setFit(true);
     QCOMPARE(view.size(), QSize(515, 421));  // fitted: 515 x 421, picture at half size
     QTest::mouseClick(&view, Qt::RightButton, {}, QPoint(50, 20));
     QCOMPARE(seen, QPoint(100, 40));
     QCOMPARE(button, Qt::RightButton);
     view.setFit(false);
-    QCOMPARE(view.size(), QSize(1030, 842));
+    QCOMPARE(view.size(), natural);
   }
 
   void messageBoxesOfEachKind_data() {
@@ -153,9 +165,11 @@ class QtFrontEndTest : public QObject {
     });
     char name[] = "zanbex";
     char* argv[] = {name, nullptr};
-    ShowStartupError(1, argv, "Cannot create the program directory /tmp/d\xc3\xa9p: Not a directory");
+    ShowStartupError(1, argv,
+                     "Cannot create the program directory /tmp/d\xc3\xa9p: Not a directory");
     QCOMPARE(title, QString("Zanbex "));
-    QCOMPARE(text, QString::fromUtf8("Cannot create the program directory /tmp/d\u00e9p: Not a directory"));
+    QCOMPARE(text, QString::fromUtf8(
+                       "Cannot create the program directory /tmp/d\u00e9p: Not a directory"));
     QCOMPARE(icon, int(QMessageBox::Critical));
   }
 
