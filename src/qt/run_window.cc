@@ -51,7 +51,8 @@ QAction* FindAction(QtMainWindow& window, const QString& name) {
 // documentation's screenshots; nothing else reads it.
 // A command may fill the dialog it shows and press one of its buttons first:
 // "Find(Edit1:MAS1,FindOKButton)=smith.png" types MAS1 into Edit1 and clicks FindOKButton, so
-// the picture shows what the command drew. "database=BKATANA" makes that database current.
+// the picture shows what the command drew. "Add(Notebook1#1)=page.png" selects item or page 1
+// of a list, combo box or notebook. "database=BKATANA" makes that database current.
 class Snapshots : public QObject {
  public:
   Snapshots(QtMainWindow& window, MainForm& main, const QString& spec)
@@ -75,7 +76,10 @@ class Snapshots : public QObject {
     Form& form = dialog->widgets().form();
     for (const QString& step : steps.split(',', Qt::SkipEmptyParts)) {
       const qsizetype colon = step.indexOf(':');
-      if (colon > 0) {
+      const qsizetype hash = step.indexOf('#');
+      if (hash > 0 && colon < 0) {
+        form.select(FromQt(step.left(hash)), step.mid(hash + 1).toInt());
+      } else if (colon > 0) {
         form.type(FromQt(step.left(colon)), FromQt(step.mid(colon + 1)));
       } else {
         form.click(FromQt(step));
