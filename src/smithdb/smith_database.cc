@@ -119,6 +119,7 @@ void SmithDatabase::ForgetDatabase() {
   CloseDatabase();
   CloseAllIndexes();
   open_ = false;
+  name_.clear();
   directory_.clear();
 }
 

@@ -89,7 +89,7 @@ class SmithDatabase {
   bool SelectDatabase(std::string_view name, bool& converted);
   bool SelectDatabase(std::string_view name, std::string_view directory, bool& converted);
 
-  // After the database's files were deleted: closes it, DatabaseOpen false and
+  // After the database's files were deleted: closes it, DatabaseOpen false, DatabaseName and
   // DatabaseDirectory empty.
   void ForgetDatabase();
 
