@@ -94,6 +94,11 @@ void RebuildClick(MainForm& main) {
     return;
   }
   main.DisableRecordButtons();
+  // After a failed opening the menu stays enabled, but there is nothing to rebuild.
+  if (!main.database().DatabaseOpen()) {
+    main.shell().message(MessageKind::Error, "Error", "No database is open.");
+    return;
+  }
   {
     BusyCursor busy(main.shell());
     RebuildIndexes(main.database(), main.RecordBuffer);
