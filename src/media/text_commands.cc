@@ -1,4 +1,6 @@
 // The smith's text file and the word lists, edited in the text editor.
+#include <algorithm>
+
 #include "app/main_form.h"
 #include "forms/form.h"
 #include "forms/text_edit_form.h"
@@ -37,7 +39,12 @@ void EditOpenList(MainForm& main, TextFile& list, std::string_view name, std::st
 }  // namespace
 
 std::string SmithTextFile(const MainForm& main) {
-  return main.OshigataDirectory + Trimmed(main.RecordBuffer.text(SmithField::Reference)) + ".TXT";
+  // The reference may come from a list made elsewhere: a separator in it must not lead the
+  // file out of the oshigata directory.
+  std::string name = Trimmed(main.RecordBuffer.text(SmithField::Reference));
+  std::replace(name.begin(), name.end(), '/', '_');
+  std::replace(name.begin(), name.end(), '\\', '_');
+  return main.OshigataDirectory + name + ".TXT";
 }
 
 void TextFileButtonClick(MainForm& main) {
