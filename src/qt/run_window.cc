@@ -55,9 +55,9 @@ QAction* FindAction(QtMainWindow& window, const QString& name) {
 // of a list, combo box or notebook. "database=BKATANA" makes that database current.
 class Snapshots : public QObject {
  public:
-  Snapshots(QtMainWindow& window, MainForm& main, const QString& spec)
+  Snapshots(QtMainWindow& window, MainForm& main, const QString& shots)
       : QObject(&window), window_(window), main_(main) {
-    for (const QString& part : spec.split(';', Qt::SkipEmptyParts)) {
+    for (const QString& part : shots.split(';', Qt::SkipEmptyParts)) {
       const qsizetype eq = part.indexOf('=');
       if (eq > 0) shots_.push_back({part.left(eq), part.mid(eq + 1)});
     }
