@@ -27,9 +27,6 @@ std::string Cut80(std::string text) {
   return text;
 }
 
-KanjiCanvas CanvasOf(MainForm& main) {
-  return KanjiCanvas{&main.surface(), &main.kanjiBox(), [&main] { main.ShowSurface(); }};
-}
 
 // The three name KANJI, a third 0 becoming 1.
 KanjiSequence NameKanji(const SmithRecord& record) {
@@ -46,7 +43,7 @@ void DrawTranslated(MainForm& main, std::string_view text, int x, int y) {
   const KanjiSequence kanji =
       TranslateToKanji(main.wordList(), text, "", "", "", "", /*allEntries=*/false);
   int16_t nextY = 0;
-  DrawKanjiSequence(main.dictionary(), CanvasOf(main), kanji, static_cast<int16_t>(x),
+  DrawKanjiSequence(main.dictionary(), main.kanjiCanvas(), kanji, static_cast<int16_t>(x),
                     static_cast<int16_t>(y), 0, nextY, 77, /*zeroBreaksLine=*/false,
                     /*showUnknown=*/false);
 }
@@ -244,7 +241,7 @@ void ShowSmith(MainForm& main, const SmithRecord& record, bool signatureKanji, i
     surface.TextOut(x, y, part);
   }
 
-  const KanjiCanvas canvas = CanvasOf(main);
+  const KanjiCanvas canvas = main.kanjiCanvas();
   int16_t nextY = 0;
   DrawKanjiSequence(main.dictionary(), canvas, NameKanji(record),
                     static_cast<int16_t>(left == 0 ? 375 : left + 220), 10, 0, nextY, 100,
@@ -300,7 +297,7 @@ void DrawListEntry(MainForm& main, const SmithRecord& record, int16_t& y) {
             Shown(record, SmithField::Kanji3) + ")");
   surface.TextOut(1, y, line);
   int16_t nextY = 0;
-  DrawKanjiSequence(main.dictionary(), CanvasOf(main), NameKanji(record), 375, y, 0, nextY, 100,
+  DrawKanjiSequence(main.dictionary(), main.kanjiCanvas(), NameKanji(record), 375, y, 0, nextY, 100,
                     /*zeroBreaksLine=*/false, /*showUnknown=*/true);
   if (form.checked("includeSENSEI")) {
     y += 20;
